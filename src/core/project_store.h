@@ -1,0 +1,217 @@
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/background_persistence.h"
+#include "core/buffered_writes.h"
+#include "core/clock.h"
+#include "core/entities.h"
+#include "core/generate_id.h"
+#include "core/json_text.h"
+#include "core/store_state.h"
+#include "core/subscription.h"
+#include "core/task_rules.h"
+
+namespace veltra {
+
+class StorageQueue;
+class ToastStore;
+
+enum class FolderDeleteMode { Cascade, Detach };
+enum class OnboardingTour { Basic, Advanced };
+
+// One project to create with `addProjectsWithContent`.
+struct ProjectContentItem {
+  std::string title;
+  JsonText content;  // document JSON, taken unchanged
+};
+
+// One subtask of `decomposeTask`.
+struct SubtaskItem {
+  std::string text;
+  std::optional<Millis> dueDate;
+  std::optional<bool> dueHasTime;
+  TaskPriority priority = TaskPriority::Medium;
+};
+
+struct ProjectStoreOptions {
+  // Language used when none is stored ("en" or "ru").
+  std::string detectedLanguage = "en";
+  // Source of new ids; generateId when empty.
+  IdGenerator makeId;
+  // The device's IANA zone; deviceTimeZone() when empty.
+  std::function<std::string()> deviceZone;
+};
+
+// The workspace's single in-memory source of truth, owned by the engine
+// thread. Every operation changes memory synchronously, notifies observers
+// once, then writes storage in the background (never waiting for it). Unknown
+// ids change nothing. All members must be called on the engine thread; storage
+// completions arrive there through the storage queue's executor.
+class ProjectStore {
+ public:
+  using Observer = std::function<void(const StoreState& before, const StoreState& after)>;
+
+  ProjectStore(StorageQueue& queue, const Clock& clock, TimerSource& timers, ToastStore& toasts,
+               ProjectStoreOptions options = {});
+  ~ProjectStore();
+  ProjectStore(const ProjectStore&) = delete;
+  ProjectStore& operator=(const ProjectStore&) = delete;
+
+  const StoreState& state() const { return *state_; }
+  // The current state as a value that stays valid after later changes.
+  std::shared_ptr<const StoreState> snapshot() const { return state_; }
+  // `observer` runs once after every operation that changed the state.
+  Subscription subscribe(Observer observer) { return observers_.subscribe(std::move(observer)); }
+
+  // ---- Start-up and sync (project_store_loading.cpp) ----
+  // Loads the workspace once; a call during a load joins it, a call after a
+  // successful load completes at once. On failure `hydrationError` is set.
+  void hydrate(std::function<void()> done = {});
+  // Takes in what a sync pull wrote to storage; device-local settings and a
+  // project being typed in stay. `done` gets the load error, if any.
+  void applyRemoteSync(std::function<void(std::exception_ptr error)> done = {});
+  // Seeds the seven sample projects when there is no live project.
+  void initSeedData();
+  // Tells open editors of the active project to reload it.
+  void bumpRemoteSyncTick();
+
+  // ---- Buffered document writes ----
+  void flushPendingWrites(std::function<void()> done = {});
+  bool hasPendingWrite(const std::string& projectId) const;
+  // Starts a storage write without waiting; failures are logged and toasted.
+  void persistInBackground(std::string label, BackgroundPersistence::Write write);
+
+  // ---- Projects (project_store_projects.cpp) ----
+  // Creates a project at the root and makes it active; returns its id.
+  std::string addProject(const std::string& name, ProjectKind kind = ProjectKind::Text);
+  // Creates text projects (in a new root folder when `folderName` is given);
+  // returns the last one's id, or nullopt for no items.
+  std::optional<std::string> addProjectsWithContent(
+      const std::vector<ProjectContentItem>& items,
+      const std::optional<std::string>& folderName = std::nullopt);
+  void renameProject(const std::string& projectId, const std::string& name);
+  // Moves a live project to the trash.
+  void deleteProject(const std::string& projectId);
+  void setActiveProject(const std::optional<std::string>& projectId);
+  void updateProjectContent(const std::string& projectId, JsonText document);
+  void updateProjectCanvas(const std::string& projectId, JsonText canvas);
+  void setProjectTextColor(const std::string& projectId, const std::optional<std::string>& color);
+  void setProjectFillColor(const std::string& projectId, const std::optional<std::string>& color);
+  // Each given status gets its colour; a null or empty colour removes it.
+  void setProjectStatusColors(const std::string& projectId,
+                              const std::map<TaskStatus, std::optional<std::string>>& colors);
+  // The daily note of `isoDate` (YYYY-MM-DD), created when missing; returns its id.
+  std::string ensureDailyNote(const std::string& isoDate);
+  void moveProjectToFolder(const std::string& projectId, const std::optional<std::string>& folderId);
+  void reorderProjectsInFolder(const std::optional<std::string>& folderId,
+                               const std::vector<std::string>& orderedIds);
+
+  // ---- Folders (project_store_folders.cpp) ----
+  // Returns the new folder's id.
+  std::string addFolder(const std::string& name,
+                        const std::optional<std::string>& parentId = std::nullopt);
+  void renameFolder(const std::string& folderId, const std::string& name);
+  void deleteFolder(const std::string& folderId, FolderDeleteMode mode);
+  void toggleFolder(const std::string& folderId);
+  void ensureFolderPathOpen(const std::optional<std::string>& folderId);
+  void moveFolderToFolder(const std::string& folderId, const std::optional<std::string>& parentId);
+  void reorderFolders(const std::optional<std::string>& parentId,
+                      const std::vector<std::string>& orderedIds);
+
+  // ---- Trash (project_store_trash.cpp) ----
+  void restoreProject(const std::string& projectId);
+  void restoreFolder(const std::string& folderId);
+  void permanentlyDeleteProject(const std::string& projectId);
+  void permanentlyDeleteFolder(const std::string& folderId);
+  void emptyTrash();
+
+  // ---- Tasks (project_store_tasks.cpp, project_store_task_moves.cpp) ----
+  // Appends a new task record for a span the caller already marked; returns `taskId`.
+  std::string addTask(const std::string& projectId, const std::string& taskId,
+                      const std::string& text, const std::string& markId);
+  void toggleTask(const std::string& projectId, const std::string& taskId);
+  void updateTaskDetails(const std::string& projectId, const std::string& taskId,
+                         const TaskPatch& patch);
+  void massUpdateTasks(const std::string& projectId, const std::vector<std::string>& taskIds,
+                       const TaskPatch& patch);
+  void reorderTasks(const std::string& projectId, const std::vector<std::string>& orderedIds);
+  void deleteTask(const std::string& projectId, const std::string& taskId);
+  void restoreTask(const std::string& projectId, const Task& task);
+  // Moves the task and its marked text from a project that is not open.
+  void moveTaskToProject(const std::string& sourceId, const std::string& taskId,
+                         const std::string& targetId);
+  // Moves the record; the editor already took the span out of the open source.
+  // `fragment` is an array of inline nodes (empty: the task's text, marked).
+  void moveTaskRecordAndAppend(const std::string& sourceId, const std::string& taskId,
+                               const std::string& targetId, const nlohmann::json& fragment);
+  // Turns the task into a new active project; returns its id or nullopt.
+  std::optional<std::string> convertTaskToProject(const std::string& projectId,
+                                                  const std::string& taskId);
+  void decomposeTask(const std::string& projectId, const std::string& parentTaskId,
+                     const std::vector<SubtaskItem>& items);
+
+  // ---- Settings (project_store_settings.cpp) ----
+  void setActiveView(MainView view);
+  void setTheme(Theme theme);
+  void setLanguage(const std::string& code);
+  // Re-anchors every due date to the new zone (empty = the device zone).
+  void setTimezone(const std::string& zone);
+  void setTaskPanelCollapsed(bool collapsed);
+  void setShowTaskContext(bool show);
+  void setPushEnabled(bool enabled);
+  void setCanvasSnap(bool snap);
+  // Partial records merged into the current one; the whole result is stored.
+  void setNotificationSettings(const nlohmann::json& partial);
+  void setMcpSettings(const nlohmann::json& partial);
+  void setColors(const nlohmann::json& partial);
+  void setAllTasksViewSettings(const nlohmann::json& partial);
+  void setOnboardingDone(OnboardingTour tour);
+
+ private:
+  struct Loading;
+
+  // Swaps in `next` and notifies observers once.
+  void commit(StoreState next);
+  // Copy of the current state to build the next one from.
+  StoreState draft() const { return *state_; }
+  Millis now() const { return clock_.nowMs(); }
+  std::string newId() const { return makeId_(kDefaultIdLength); }
+  std::string deviceZone() const { return deviceZone_(); }
+  std::string zoneSetting(const std::string& setting) const;
+  std::string languageOf(const WorkspaceSettings& loaded) const;
+
+  void persistMeta(const std::string& key, nlohmann::json value);
+  void persistSetting(const std::string& key);
+  void persistProjectOrder(const std::string& label);
+  void persistFolderOrder(const std::string& label, const std::optional<std::string>& parentId);
+  // Clears the active project (showing the dashboard) when it is in `removedIds`.
+  void leaveActiveProjectIfRemoved(StoreState& next, const std::vector<std::string>& removedIds);
+
+  void finishHydrate(std::shared_ptr<Loading> loading);
+  void finishRemoteSync(std::shared_ptr<Loading> loading,
+                        std::function<void(std::exception_ptr)> done);
+  // Replaces one live project (by index) and commits.
+  void commitProject(std::size_t index, ProjectPtr project);
+
+  const Clock& clock_;
+  IdGenerator makeId_;
+  std::function<std::string()> deviceZone_;
+  std::string detectedLanguage_;
+  BackgroundPersistence persistence_;
+  BufferedWrites buffered_;
+  std::shared_ptr<const StoreState> state_;
+  ObserverList<const StoreState&, const StoreState&> observers_;
+  std::shared_ptr<Loading> hydrateInFlight_;
+  std::vector<std::function<void()>> hydrateWaiters_;
+};
+
+}  // namespace veltra
