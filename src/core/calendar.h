@@ -28,8 +28,12 @@ struct WallClockParts {
 std::string deviceTimeZone();
 // The setting when non-empty, else the device zone.
 std::string effectiveTimeZone(std::string_view setting);
-// Every zone the platform knows (for the settings list).
+// Every zone the platform knows, by IANA name, sorted, "UTC" included (for the
+// settings list). Only the device zone when the platform lists none.
 std::vector<std::string> supportedTimeZones();
+// True when the platform knows the zone name (an IANA name or an alias of one).
+// The other functions read an unknown zone as UTC.
+bool isKnownTimeZone(std::string_view zone);
 
 WallClockParts wallClockParts(Millis instant, const std::string& zone);
 int zoneOffsetMinutes(Millis instant, const std::string& zone);
@@ -38,14 +42,18 @@ Millis wallClockToInstant(int year, int month0, int day, int hour, int minute, i
 Millis endOfDayInstant(int year, int month0, int day, const std::string& zone);
 std::string isoDateInZone(Millis instant, const std::string& zone);
 std::string todayIsoDate(const std::string& zone, Millis now);
+// Whole days from b to a (positive when a is later); 0 when either is not a date.
 int daysBetweenIsoDates(std::string_view a, std::string_view b);
+// The date n days later (n may be negative); a text that is not a date comes back as is.
 std::string addDaysToIsoDate(std::string_view date, int days);
 Millis setTimeOfDay(Millis instant, int hour, int minute, const std::string& zone);
 Millis rezoneTimedDue(Millis instant, const std::string& from, const std::string& to);
 Millis rezoneDateOnlyDue(Millis instant, const std::string& from, const std::string& to);
 Millis normalizeDateOnlyDue(Millis instant, const std::string& zone);
 
-// Parses YYYY-MM-DD (exactly that shape); nullopt otherwise.
+// Parses YYYY-MM-DD (exactly that shape); nullopt otherwise. Month and day are
+// not range-checked: the functions taking them roll over as calendar arithmetic
+// does (2025-02-30 is 2 March).
 struct IsoDate {
   int year = 0;
   int month0 = 0;
