@@ -1,0 +1,192 @@
+// Wire types of the engine channel: records, the state snapshot and patches,
+// every operation and query with its argument and result types, and the
+// messages in both directions. The one place these shapes are written down.
+
+export type TaskStatus = 'not_started' | 'in_progress' | 'done';
+export type TaskPriority = 'low' | 'medium' | 'high';
+export type ProjectKind = 'text' | 'canvas';
+export type MainView = 'project' | 'dashboard' | 'allTasks' | 'trash' | 'decompose';
+export type Theme = 'system' | 'dark' | 'light';
+export type FolderDeleteMode = 'cascade' | 'detach';
+
+export interface Task {
+  id: string;
+  text: string;
+  markId: string;
+  status: TaskStatus;
+  priority: TaskPriority;
+  dueDate: number | null;
+  dueHasTime?: boolean;
+  createdAt: number;
+  completedAt: number | null;
+  updatedAt?: number;
+}
+
+export type StatusColors = Partial<Record<TaskStatus, string>>;
+
+export interface Project {
+  id: string;
+  name: string;
+  kind?: ProjectKind;
+  folderId: string | null;
+  textColor: string | null;
+  fillColor: string | null;
+  statusColors?: StatusColors | null;
+  dateKey?: string;
+  tasks: Task[];
+  createdAt: number;
+  updatedAt: number;
+  deletedAt?: number | null;
+}
+
+export interface Folder {
+  id: string;
+  name: string;
+  isOpen: boolean;
+  parentId: string | null;
+  createdAt: number;
+  updatedAt?: number;
+  deletedAt?: number | null;
+}
+
+export interface ColorSettings {
+  status: Record<TaskStatus, string | null>;
+  priority: Record<TaskPriority, string | null>;
+  overdue: string | null;
+}
+
+export interface WorkspaceSettings {
+  activeProjectId: string | null;
+  activeView: MainView;
+  theme: Theme;
+  language: string;
+  timezone: string;
+  taskPanelCollapsed: boolean;
+  showTaskContext: boolean;
+  colors: ColorSettings;
+  pushEnabled: boolean;
+  canvasSnap: boolean;
+  onboardingBasicDone: boolean;
+  onboardingAdvancedDone: boolean;
+  allTasksViewSettings?: Record<string, unknown>;
+  notifications?: { enabled: boolean; offsets: string[] };
+  mcp?: { enabled: boolean; port: number; token: string };
+}
+
+export interface Snapshot {
+  projects: Project[];
+  folders: Folder[];
+  trashedProjects: Project[];
+  trashedFolders: Folder[];
+  settings: WorkspaceSettings;
+  remoteSyncTick: number;
+  hydrated: boolean;
+  hydrationError: boolean;
+}
+
+export interface ListPatch<T> {
+  upsert?: T[];
+  remove?: string[];
+  order?: string[];
+}
+
+export interface Patch {
+  projects?: ListPatch<Project>;
+  folders?: ListPatch<Folder>;
+  trashedProjects?: ListPatch<Project>;
+  trashedFolders?: ListPatch<Folder>;
+  settings?: WorkspaceSettings;
+  remoteSyncTick?: number;
+  hydrated?: boolean;
+  hydrationError?: boolean;
+}
+
+export interface Toast {
+  id: number;
+  message: string;
+  tone: 'error' | 'info';
+}
+
+export interface FolderContentCounts {
+  projectCount: number;
+  subfolderCount: number;
+}
+
+export interface TimeZoneList {
+  zones: string[];
+  device: string;
+}
+
+export interface TaskDetailsPatch {
+  status?: TaskStatus;
+  priority?: TaskPriority;
+  dueDate?: number | null;
+  dueHasTime?: boolean;
+  text?: string;
+}
+
+/** Every operation and query: its argument object and its result. */
+export interface OpTable {
+  hydrate: { args: Record<string, never>; result: null };
+  dismissToast: { args: { id: number }; result: null };
+  'query.snapshot': { args: Record<string, never>; result: Snapshot & { version: number } };
+
+  setActiveView: { args: { view: MainView }; result: null };
+  setActiveProject: { args: { projectId: string | null }; result: null };
+  setTheme: { args: { theme: Theme }; result: null };
+  setLanguage: { args: { language: string }; result: null };
+  setTimezone: { args: { timezone: string }; result: null };
+  setTaskPanelCollapsed: { args: { collapsed: boolean }; result: null };
+
+  addProject: { args: { name: string; kind: ProjectKind }; result: string };
+  renameProject: { args: { projectId: string; name: string }; result: null };
+  deleteProject: { args: { projectId: string }; result: null };
+  setProjectTextColor: { args: { projectId: string; color: string | null }; result: null };
+  setProjectFillColor: { args: { projectId: string; color: string | null }; result: null };
+  ensureDailyNote: { args: { date: string }; result: string };
+  moveProjectToFolder: { args: { projectId: string; folderId: string | null }; result: null };
+  reorderProjectsInFolder: { args: { folderId: string | null; orderedIds: string[] }; result: null };
+
+  addFolder: { args: { name: string; parentId: string | null }; result: string };
+  renameFolder: { args: { folderId: string; name: string }; result: null };
+  deleteFolder: { args: { folderId: string; mode: FolderDeleteMode }; result: null };
+  toggleFolder: { args: { folderId: string }; result: null };
+  ensureFolderPathOpen: { args: { folderId: string | null }; result: null };
+  moveFolderToFolder: { args: { folderId: string; parentId: string | null }; result: null };
+  reorderFolders: { args: { parentId: string | null; orderedIds: string[] }; result: null };
+
+  updateTaskDetails: {
+    args: { projectId: string; taskId: string; patch: TaskDetailsPatch };
+    result: null;
+  };
+
+  'query.folderContentCounts': { args: { folderId: string }; result: FolderContentCounts };
+  'query.isDeepFolderPlacement': { args: { parentId: string | null }; result: boolean };
+  'query.timeZones': { args: Record<string, never>; result: TimeZoneList };
+  'query.today': { args: Record<string, never>; result: string };
+  'query.addDaysToIsoDate': { args: { date: string; days: number }; result: string };
+  'query.dailyNotesWithContent': { args: Record<string, never>; result: string[] };
+  'query.decomposeCount': { args: Record<string, never>; result: number };
+}
+
+export type OpName = keyof OpTable;
+export type OpArgs<K extends OpName> = OpTable[K]['args'];
+export type OpResult<K extends OpName> = OpTable[K]['result'];
+
+export interface RequestMessage<K extends OpName = OpName> {
+  id: number;
+  op: K;
+  args: OpArgs<K>;
+}
+
+export type ResponseMessage =
+  | { id: number; ok: true; result: unknown }
+  | { id: number; ok: false; error: string };
+
+export type EventMessage =
+  | { event: 'state'; version: number; snapshot: Snapshot }
+  | { event: 'state'; version: number; patch: Patch }
+  | { event: 'toast'; toast: Toast }
+  | { event: 'toastDismissed'; id: number };
+
+export type IncomingMessage = ResponseMessage | EventMessage;
