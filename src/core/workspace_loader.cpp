@@ -1,0 +1,205 @@
+#include "core/workspace_loader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/sqlite_database.h"
+#include "core/storage_rows.h"
+
+namespace veltra {
+
+namespace {
+
+constexpr std::size_t kUnlisted = std::numeric_limits<std::size_t>::max();
+constexpr std::string_view kFolderOrderPrefix = "folderOrder:";
+
+using MetaMap = std::unordered_map<std::string, nlohmann::json>;
+
+MetaMap readMeta(SqliteDatabase& db) {
+  MetaMap meta;
+  SqliteStatement& select = db.cached("SELECT key, value FROM meta");
+  while (select.step()) {
+    meta.emplace(select.columnText(0),
+                 nlohmann::json::parse(select.columnView(1), nullptr, /*allow_exceptions=*/false));
+  }
+  return meta;
+}
+
+const nlohmann::json* orderList(const MetaMap& meta, const std::string& key) {
+  const auto it = meta.find(key);
+  return it != meta.end() && it->second.is_array() ? &it->second : nullptr;
+}
+
+// Position of each id in a stored order list (first occurrence wins).
+std::unordered_map<std::string_view, std::size_t> positions(const nlohmann::json& list) {
+  std::unordered_map<std::string_view, std::size_t> result;
+  result.reserve(list.size());
+  for (std::size_t index = 0; index < list.size(); ++index) {
+    if (list[index].is_string()) {
+      result.emplace(list[index].get_ref<const std::string&>(), index);
+    }
+  }
+  return result;
+}
+
+// Sorts records by their rank in `list` (unlisted last), then by creation
+// time, keeping the incoming order for full ties.
+template <typename Record>
+void orderByList(std::vector<std::shared_ptr<Record>>& records, const nlohmann::json& list) {
+  const auto rankOf = positions(list);
+  std::vector<std::pair<std::size_t, std::size_t>> keys(records.size());  // rank, index
+  for (std::size_t index = 0; index < records.size(); ++index) {
+    const auto it = rankOf.find(records[index]->id);
+    keys[index] = {it == rankOf.end() ? kUnlisted : it->second, index};
+  }
+  std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return records[a.second]->createdAt < records[b.second]->createdAt;
+  });
+  std::vector<std::shared_ptr<Record>> sorted;
+  sorted.reserve(records.size());
+  for (const auto& key : keys) sorted.push_back(std::move(records[key.second]));
+  records = std::move(sorted);
+}
+
+template <typename Record>
+void orderById(std::vector<std::shared_ptr<Record>>& records) {
+  std::sort(records.begin(), records.end(),
+            [](const auto& a, const auto& b) { return a->id < b->id; });
+}
+
+template <typename Record>
+void orderByCreation(std::vector<std::shared_ptr<Record>>& records) {
+  std::stable_sort(records.begin(), records.end(),
+                   [](const auto& a, const auto& b) { return a->createdAt < b->createdAt; });
+}
+
+std::vector<std::shared_ptr<Project>> readProjects(SqliteDatabase& db) {
+  std::vector<std::shared_ptr<Project>> projects;
+  SqliteStatement& count = db.cached("SELECT count(*) FROM projects");
+  if (count.step()) projects.reserve(static_cast<std::size_t>(count.columnInt(0)));
+  count.reset();
+  SqliteStatement& select = db.cached(std::string("SELECT ") + kProjectColumns + " FROM projects");
+  while (select.step()) projects.push_back(std::make_shared<Project>(projectFromRow(select)));
+  orderById(projects);
+  return projects;
+}
+
+// Attaches every task row to its project (in table order).
+void attachTasks(SqliteDatabase& db, const std::vector<std::shared_ptr<Project>>& projects) {
+  std::unordered_map<std::string_view, Project*> byId;
+  byId.reserve(projects.size());
+  for (const auto& project : projects) byId.emplace(project->id, project.get());
+
+  SqliteStatement& select =
+      db.cached(std::string("SELECT ") + kTaskColumns + " FROM tasks");
+  std::string currentProjectId;
+  Project* current = nullptr;
+  while (select.step()) {
+    const std::string_view projectId = select.columnView(1);
+    if (!current || projectId != currentProjectId) {
+      currentProjectId = projectId;
+      const auto it = byId.find(currentProjectId);
+      current = it == byId.end() ? nullptr : it->second;
+    }
+    if (!current) {
+      std::fprintf(stderr, "[storage] task %s skipped: its project %s does not exist\n",
+                   std::string(select.columnView(0)).c_str(), currentProjectId.c_str());
+      continue;
+    }
+    current->tasks.push_back(std::make_shared<const Task>(taskFromRow(select)));
+  }
+}
+
+void orderTasks(const MetaMap& meta, const std::vector<std::shared_ptr<Project>>& projects) {
+  for (const auto& project : projects) {
+    if (project->tasks.size() < 2) continue;
+    // Id order first, so that full ties come out the same on every load.
+    auto& tasks = project->tasks;
+    orderById(tasks);
+    if (const auto* list = orderList(meta, taskOrderKey(project->id))) {
+      orderByList(tasks, *list);
+    } else {
+      orderByCreation(tasks);
+    }
+  }
+}
+
+std::vector<std::shared_ptr<Folder>> readFolders(SqliteDatabase& db) {
+  std::vector<std::shared_ptr<Folder>> folders;
+  SqliteStatement& select = db.cached(std::string("SELECT ") + kFolderColumns + " FROM folders");
+  while (select.step()) folders.push_back(std::make_shared<Folder>(folderFromRow(select)));
+  orderById(folders);
+  return folders;
+}
+
+bool hasFolderOrder(const MetaMap& meta) {
+  return std::any_of(meta.begin(), meta.end(),
+                     [](const auto& entry) { return entry.first.starts_with(kFolderOrderPrefix); });
+}
+
+// Groups folders by parent in order of each parent's first occurrence and
+// orders each group by its stored sibling list, if it has one.
+void orderFolders(const MetaMap& meta, std::vector<std::shared_ptr<Folder>>& folders) {
+  if (!hasFolderOrder(meta)) return;
+  std::vector<std::optional<std::string>> parents;
+  std::vector<std::vector<std::shared_ptr<Folder>>> groups;
+  std::unordered_map<std::string, std::size_t> groupOfParent;  // root: ""
+  for (auto& folder : folders) {
+    const std::string parentKey = folder->parentId ? "/" + *folder->parentId : std::string();
+    auto [it, inserted] = groupOfParent.emplace(parentKey, groups.size());
+    if (inserted) {
+      parents.push_back(folder->parentId);
+      groups.emplace_back();
+    }
+    groups[it->second].push_back(std::move(folder));
+  }
+  folders.clear();
+  for (std::size_t index = 0; index < groups.size(); ++index) {
+    if (const auto* list = orderList(meta, folderOrderKey(parents[index]))) {
+      orderByList(groups[index], *list);
+    }
+    for (auto& folder : groups[index]) folders.push_back(std::move(folder));
+  }
+}
+
+WorkspaceSettings readSettings(const MetaMap& meta) {
+  WorkspaceSettings settings = WorkspaceSettings::defaults();
+  for (const auto& key : settingsMetaKeys()) {
+    if (const auto it = meta.find(key); it != meta.end()) applySettingsMeta(settings, key, it->second);
+  }
+  return settings;
+}
+
+}  // namespace
+
+LoadedWorkspace loadWorkspace(SqliteDatabase& db) {
+  SqliteTransaction snapshot(db);
+  const MetaMap meta = readMeta(db);
+  auto projects = readProjects(db);
+  attachTasks(db, projects);
+  auto folders = readFolders(db);
+  snapshot.commit();
+
+  orderTasks(meta, projects);
+  if (const auto* list = orderList(meta, "projectOrder")) orderByList(projects, *list);
+  orderFolders(meta, folders);
+
+  LoadedWorkspace workspace;
+  workspace.projects.reserve(projects.size());
+  for (auto& project : projects) {
+    auto& target = project->isTrashed() ? workspace.trashedProjects : workspace.projects;
+    target.push_back(std::move(project));
+  }
+  for (auto& folder : folders) {
+    auto& target = folder->deletedAt ? workspace.trashedFolders : workspace.folders;
+    target.push_back(std::move(folder));
+  }
+  workspace.settings = readSettings(meta);
+  return workspace;
+}
+
+}  // namespace veltra
