@@ -1,10 +1,9 @@
-import { defineConfig } from 'vite';
-import { fileURLToPath } from 'node:url';
+import { defineConfig } from 'vitest/config';
 
 // The engine serves these files from its compiled-in table, so every path is relative.
 export default defineConfig({
   base: './',
-  server: { fs: { allow: [fileURLToPath(new URL('..', import.meta.url))] } },
+  server: { fs: { allow: ['..'] } },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -8,6 +8,7 @@ import type {
   OpName,
   OpResult,
   Patch,
+  ResponseMessage,
   Snapshot,
   Toast,
 } from './protocol';
@@ -225,7 +226,7 @@ export class EngineClient {
     else if (typeof message.id === 'number') this.handleResponse(message);
   }
 
-  private handleResponse(message: Extract<IncomingMessage, { id: number }>): void {
+  private handleResponse(message: ResponseMessage): void {
     const pending = this.pending_.get(message.id);
     if (!pending) return;
     this.pending_.delete(message.id);

@@ -1,0 +1,103 @@
+// The window's columns: sidebar, main area and, for a text project, the task
+// panel; on narrow windows the side columns become drawers.
+import { useEffect, useState } from 'react';
+import { useEngine, useWorkspace } from '../engine/hooks';
+import { useT } from '../i18n';
+import { applyColorVariables } from './frame/colorVariables';
+import { usePanelWidth, useNarrowWindow } from './frame/layoutHooks';
+import { Toasts } from './frame/Toasts';
+import { ViewErrorBoundary } from './frame/ViewErrorBoundary';
+import { Icon } from './Icon';
+import { MainArea } from './MainArea';
+import { useHashRoute } from './navigation/useHashRoute';
+import { Sidebar } from './sidebar/Sidebar';
+import { taskProgress } from './sidebar/ProgressRing';
+import './Frame.css';
+
+function useColorVariables(): void {
+  const colors = useWorkspace((state) => state.settings.colors);
+  const projectColors = useWorkspace((state) =>
+    state.settings.activeView === 'project'
+      ? state.projects.find((project) => project.id === state.settings.activeProjectId)?.statusColors ?? null
+      : null,
+  );
+  useEffect(() => {
+    applyColorVariables(document.documentElement.style, colors, projectColors);
+  }, [colors, projectColors]);
+}
+
+export function Frame() {
+  useHashRoute();
+  useColorVariables();
+  const { t, tn } = useT();
+  const narrow = useNarrowWindow();
+  const sidebar = usePanelWidth(261, 160, 420);
+  const taskPanel = usePanelWidth(380, 200, 500, true);
+  const [drawerOpen, setDrawerOpen] = useState(false);
+  const [taskDrawerOpen, setTaskDrawerOpen] = useState(false);
+  const view = useWorkspace((state) => state.settings.activeView);
+  const activeProjectId = useWorkspace((state) => state.settings.activeProjectId);
+  const collapsed = useWorkspace((state) => state.settings.taskPanelCollapsed);
+  const project = useWorkspace((state) => (view === 'project' ? state.projects.find((p) => p.id === activeProjectId) : undefined));
+  useEngine();
+
+  useEffect(() => {
+    setDrawerOpen(false);
+    setTaskDrawerOpen(false);
+  }, [view, activeProjectId]);
+
+  const textProject = project && project.kind !== 'canvas' ? project : undefined;
+  const progress = taskProgress(textProject?.tasks ?? []);
+  const taskPanelBody = textProject && (
+    <div className="task-panel-content">
+      <div className="task-panel-head">
+        <span className="task-panel-title">{t('taskPanel.title')}</span>
+        {progress.total > 0 && <span className="task-panel-count">{tn('units.task', progress.total)}</span>}
+      </div>
+    </div>
+  );
+
+  return (
+    <div className={`app-frame${narrow ? ' narrow' : ''}`}>
+      {narrow ? (
+        <>
+          <button type="button" className="menu-button" aria-label={t('common.openMenu')} title={t('common.openMenu')} onClick={() => setDrawerOpen(true)}>
+            <Icon name="menu" size={20} />
+          </button>
+          <div className={`drawer-backdrop${drawerOpen ? ' open' : ''}`} onClick={() => setDrawerOpen(false)} />
+          <aside className={`sidebar drawer${drawerOpen ? ' open' : ''}`} aria-hidden={!drawerOpen} inert={!drawerOpen}>
+            <Sidebar />
+          </aside>
+        </>
+      ) : (
+        <aside className="sidebar" style={{ width: sidebar.width }}>
+          <Sidebar />
+          <div className="resize-handle right" onPointerDown={sidebar.startResize} role="separator" aria-orientation="vertical" />
+        </aside>
+      )}
+      <main className="main-area">
+        <ViewErrorBoundary resetKeys={[view, activeProjectId]}>
+          <MainArea />
+        </ViewErrorBoundary>
+      </main>
+      {textProject && !narrow && !collapsed && (
+        <aside className="task-panel" style={{ width: taskPanel.width }}>
+          <div className="resize-handle left" onPointerDown={taskPanel.startResize} role="separator" aria-orientation="vertical" />
+          {taskPanelBody}
+        </aside>
+      )}
+      {textProject && narrow && progress.total > 0 && (
+        <>
+          <button type="button" className="tasks-fab" onClick={() => setTaskDrawerOpen(true)}>
+            {t('tasks.mobileButton', { done: progress.done, total: progress.total })}
+          </button>
+          <div className={`drawer-backdrop${taskDrawerOpen ? ' open' : ''}`} onClick={() => setTaskDrawerOpen(false)} />
+          <aside className={`task-drawer${taskDrawerOpen ? ' open' : ''}`} aria-hidden={!taskDrawerOpen} inert={!taskDrawerOpen}>
+            {taskPanelBody}
+          </aside>
+        </>
+      )}
+      <Toasts />
+    </div>
+  );
+}

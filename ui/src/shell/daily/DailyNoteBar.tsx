@@ -1,0 +1,108 @@
+// The row above a daily note: previous day, today, next day, and a month
+// picker. Every date is opened through its route, which creates a missing note.
+import { useEffect, useRef, useState } from 'react';
+import { useEngineQuery } from '../../engine/hooks';
+import { useT } from '../../i18n';
+import { Icon } from '../Icon';
+import { dailyLink, navigateTo } from '../navigation/routes';
+import { addDaysToIsoDate, monthGrid, monthOf, monthTitle, stepMonth, weekdayLetters } from './calendarGrid';
+import './DailyNoteBar.css';
+
+export function DailyNoteBar({ date }: { date: string }) {
+  const { t } = useT();
+  const today = useEngineQuery('query.today', {}).data;
+  const [pickerOpen, setPickerOpen] = useState(false);
+  const isToday = today === date;
+
+  return (
+    <div className="daily-bar">
+      <button type="button" className="daily-button" title={t('daily.prevDay')} aria-label={t('daily.prevDay')} onClick={() => navigateTo(dailyLink(addDaysToIsoDate(date, -1)))}>
+        <Icon name="arrowLeft" size={15} />
+      </button>
+      <button type="button" className="daily-button labelled" disabled={!today || isToday} onClick={() => today && navigateTo(dailyLink(today))}>
+        <Icon name="calendar" size={15} />
+        {t('daily.today')}
+      </button>
+      <button type="button" className="daily-button" title={t('daily.nextDay')} aria-label={t('daily.nextDay')} onClick={() => navigateTo(dailyLink(addDaysToIsoDate(date, 1)))}>
+        <Icon name="arrowRight" size={15} />
+      </button>
+      <div className="daily-picker-anchor">
+        <button
+          type="button"
+          className={`daily-button${pickerOpen ? ' pressed' : ''}`}
+          aria-expanded={pickerOpen}
+          aria-label={t('daily.navLabel')}
+          title={t('daily.navLabel')}
+          onClick={() => setPickerOpen((open) => !open)}
+        >
+          <Icon name="calendar" size={15} />
+          <Icon name="chevronDown" size={12} />
+        </button>
+        {pickerOpen && <MonthPicker date={date} today={today} onClose={() => setPickerOpen(false)} />}
+      </div>
+    </div>
+  );
+}
+
+function MonthPicker({ date, today, onClose }: { date: string; today: string | undefined; onClose: () => void }) {
+  const { language } = useT();
+  const [month, setMonth] = useState(() => monthOf(date));
+  const withContent = useEngineQuery('query.dailyNotesWithContent', {}).data;
+  const marked = new Set(withContent ?? []);
+  const ref = useRef<HTMLDivElement>(null);
+  const grid = monthGrid(month);
+
+  useEffect(() => {
+    const onDown = (event: MouseEvent) => {
+      if (ref.current && event.target instanceof Node && !ref.current.contains(event.target)) onClose();
+    };
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') onClose();
+    };
+    document.addEventListener('mousedown', onDown);
+    document.addEventListener('keydown', onKey);
+    return () => {
+      document.removeEventListener('mousedown', onDown);
+      document.removeEventListener('keydown', onKey);
+    };
+  }, [onClose]);
+
+  return (
+    <div ref={ref} className="month-picker" role="dialog" aria-label={monthTitle(month, language)}>
+      <div className="month-head">
+        <button type="button" className="icon-button" aria-label="‹" onClick={() => setMonth((m) => stepMonth(m, -1))}>
+          <Icon name="chevronLeft" size={15} />
+        </button>
+        <span className="month-title">{monthTitle(month, language)}</span>
+        <button type="button" className="icon-button" aria-label="›" onClick={() => setMonth((m) => stepMonth(m, 1))}>
+          <Icon name="chevronRight" size={15} />
+        </button>
+      </div>
+      <div className="month-grid">
+        {weekdayLetters(language).map((letter, i) => (
+          <span key={`w${i}`} className="month-weekday">
+            {letter}
+          </span>
+        ))}
+        {Array.from({ length: grid.leading }, (_, i) => (
+          <span key={`e${i}`} />
+        ))}
+        {grid.dates.map((day) => (
+          <button
+            key={day}
+            type="button"
+            className={`month-day${day === date ? ' selected' : ''}${day === today ? ' today' : ''}`}
+            onMouseDown={(event) => {
+              event.preventDefault();
+              onClose();
+              navigateTo(dailyLink(day));
+            }}
+          >
+            {Number(day.slice(8))}
+            {marked.has(day) && day !== date && <span className="month-dot" />}
+          </button>
+        ))}
+      </div>
+    </div>
+  );
+}

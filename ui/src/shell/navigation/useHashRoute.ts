@@ -1,0 +1,89 @@
+// Keeps the store's view and active project in step with the address
+// fragment: at mount, on every fragment change, and whenever the projects or
+// the loaded flag change (so the address stays authoritative).
+import { useEffect } from 'react';
+import type { EngineClient } from '../../engine/client';
+import { useEngine, useWorkspace } from '../../engine/hooks';
+import type { MainView } from '../../engine/protocol';
+import { reportFailure } from '../reportFailure';
+import { DASHBOARD_LINK, navigateTo, parseRoute } from './routes';
+
+function setView(client: EngineClient, view: MainView): Promise<unknown> {
+  if (client.state.settings.activeView === view) return Promise.resolve();
+  return client.request('setActiveView', { view });
+}
+
+function setActive(client: EngineClient, projectId: string | null): Promise<unknown> {
+  if (client.state.settings.activeProjectId === projectId) return Promise.resolve();
+  return client.request('setActiveProject', { projectId });
+}
+
+async function showProject(client: EngineClient, projectId: string): Promise<void> {
+  await setActive(client, projectId);
+  await setView(client, 'project');
+}
+
+/** Applies the current fragment; `fragmentChanged` tells a user navigation from a re-check. */
+export async function applyRoute(client: EngineClient, fragmentChanged: boolean): Promise<void> {
+  const route = parseRoute(window.location.hash);
+  const state = client.state;
+  switch (route.kind) {
+    case 'none':
+      if (fragmentChanged) await setView(client, 'dashboard');
+      return;
+    case 'dashboard':
+    case 'allTasks':
+    case 'trash':
+    case 'decompose':
+      await setView(client, route.kind);
+      return;
+    case 'daily': {
+      const id = await client.request('ensureDailyNote', { date: route.date });
+      await client.whenState((next) => next.projects.some((project) => project.id === id));
+      await showProject(client, id);
+      return;
+    }
+    case 'project':
+    case 'task': {
+      if (state.projects.some((project) => project.id === route.projectId)) {
+        await showProject(client, route.projectId);
+        return;
+      }
+      if (!state.hydrated) return;
+      window.history.replaceState(window.history.state, '', window.location.pathname + window.location.search);
+      await setActive(client, null);
+      await setView(client, 'dashboard');
+      return;
+    }
+  }
+}
+
+export function useHashRoute(): void {
+  const client = useEngine();
+  const projects = useWorkspace((state) => state.projects);
+  const hydrated = useWorkspace((state) => state.hydrated);
+  const view = useWorkspace((state) => state.settings.activeView);
+  const activeProjectId = useWorkspace((state) => state.settings.activeProjectId);
+
+  useEffect(() => {
+    const onHashChange = () => {
+      applyRoute(client, true).catch(reportFailure('route'));
+    };
+    window.addEventListener('hashchange', onHashChange);
+    return () => window.removeEventListener('hashchange', onHashChange);
+  }, [client]);
+
+  useEffect(() => {
+    applyRoute(client, false).catch(reportFailure('route'));
+  }, [client, projects, hydrated]);
+
+  useEffect(() => {
+    if (hydrated && view === 'dashboard' && activeProjectId === null) navigateTo(DASHBOARD_LINK);
+  }, [hydrated, view, activeProjectId]);
+
+  useEffect(() => {
+    if (view !== 'project' || !activeProjectId) return;
+    const folderId = client.state.projects.find((project) => project.id === activeProjectId)?.folderId ?? null;
+    if (folderId) client.request('ensureFolderPathOpen', { folderId }).catch(reportFailure('ensureFolderPathOpen'));
+  }, [client, view, activeProjectId]);
+}

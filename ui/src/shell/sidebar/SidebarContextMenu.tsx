@@ -1,0 +1,363 @@
+// Right-click menu of a tree row, with its "Move to" and "Color" submenus.
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
+import { useEngine, useWorkspace } from '../../engine/hooks';
+import type { Folder, Project } from '../../engine/protocol';
+import { useT } from '../../i18n';
+import { useShellDialogs } from '../dialogs/ShellDialogs';
+import { absoluteLink, projectLink } from '../navigation/routes';
+import { reportFailure } from '../reportFailure';
+import { PROJECT_FILL_COLORS, PROJECT_TEXT_COLORS } from './accentColor';
+import { descendantIds, type TreeItemKind } from './treeModel';
+
+export interface MenuTarget {
+  kind: TreeItemKind;
+  id: string;
+  x: number;
+  y: number;
+}
+
+type Submenu = 'none' | 'move' | 'moveFolder' | 'color';
+
+const kEdgeMargin = 8;
+
+/** Folders in tree order with their depth; a folder whose parent is gone sits at the root. */
+export function flattenFolderTree(folders: readonly Folder[]): { folder: Folder; depth: number }[] {
+  const known = new Set(folders.map((folder) => folder.id));
+  const children = new Map<string | null, Folder[]>();
+  for (const folder of folders) {
+    const parent = folder.parentId && known.has(folder.parentId) ? folder.parentId : null;
+    const list = children.get(parent) ?? [];
+    list.push(folder);
+    children.set(parent, list);
+  }
+  const result: { folder: Folder; depth: number }[] = [];
+  const seen = new Set<string>();
+  const visit = (parent: string | null, depth: number) => {
+    for (const folder of children.get(parent) ?? []) {
+      if (seen.has(folder.id)) continue;
+      seen.add(folder.id);
+      result.push({ folder, depth });
+      visit(folder.id, depth + 1);
+    }
+  };
+  visit(null, 0);
+  return result;
+}
+
+export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; onClose: () => void }) {
+  const { t } = useT();
+  const client = useEngine();
+  const dialogs = useShellDialogs();
+  const folders = useWorkspace((state) => state.folders);
+  const project = useWorkspace((state) => (target.kind === 'project' ? state.projects.find((p) => p.id === target.id) : undefined));
+  const folder = target.kind === 'folder' ? folders.find((f) => f.id === target.id) : undefined;
+  const [submenu, setSubmenu] = useState<Submenu>('none');
+  const menuRef = useRef<HTMLDivElement>(null);
+  const [position, setPosition] = useState({ left: target.x, top: target.y });
+
+  useLayoutEffect(() => {
+    const menu = menuRef.current;
+    if (!menu) return;
+    const rect = menu.getBoundingClientRect();
+    setPosition({
+      left: Math.max(kEdgeMargin, Math.min(target.x, window.innerWidth - rect.width - kEdgeMargin)),
+      top: Math.max(kEdgeMargin, Math.min(target.y, window.innerHeight - rect.height - kEdgeMargin)),
+    });
+  }, [target.x, target.y, submenu]);
+
+  useEffect(() => {
+    const onOutside = (event: Event) => {
+      if (menuRef.current && event.target instanceof Node && menuRef.current.contains(event.target)) return;
+      onClose();
+    };
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') onClose();
+    };
+    document.addEventListener('mousedown', onOutside, true);
+    document.addEventListener('contextmenu', onOutside, true);
+    document.addEventListener('keydown', onKey);
+    window.addEventListener('blur', onClose);
+    return () => {
+      document.removeEventListener('mousedown', onOutside, true);
+      document.removeEventListener('contextmenu', onOutside, true);
+      document.removeEventListener('keydown', onKey);
+      window.removeEventListener('blur', onClose);
+    };
+  }, [onClose]);
+
+  // The row went away (deleted elsewhere): nothing left to act on.
+  useEffect(() => {
+    if (!project && !folder) onClose();
+  }, [project, folder, onClose]);
+
+  const tree = useMemo(() => flattenFolderTree(folders), [folders]);
+
+  let body: ReactNode = null;
+  if (project) body = ProjectMenu({ project, tree, submenu, setSubmenu, onClose });
+  else if (folder)
+    body = FolderMenu({ folder, folders, tree, submenu, setSubmenu, onClose });
+
+  return createPortal(
+    <div
+      ref={menuRef}
+      className="context-menu"
+      role="menu"
+      style={{ left: position.left, top: position.top, minWidth: submenu === 'color' ? 210 : 160 }}
+      onContextMenu={(event) => event.preventDefault()}
+      aria-label={t('common.openMenu')}
+    >
+      {body}
+    </div>,
+    document.body,
+  );
+
+  function ProjectMenu({
+    project,
+    tree,
+    submenu,
+    setSubmenu,
+    onClose,
+  }: {
+    project: Project;
+    tree: { folder: Folder; depth: number }[];
+    submenu: Submenu;
+    setSubmenu: (submenu: Submenu) => void;
+    onClose: () => void;
+  }) {
+    if (submenu === 'move') {
+      const moveTo = (folderId: string | null) => {
+        client.request('moveProjectToFolder', { projectId: project.id, folderId }).catch(reportFailure('moveProjectToFolder'));
+        onClose();
+      };
+      return (
+        <>
+          {BackItem({ onClick: () => setSubmenu('none') })}
+          <MenuItem onClick={() => moveTo(null)}>📌 {t('sidebar.noFolder')}</MenuItem>
+          {tree.map(({ folder, depth }) => (
+            <MenuItem key={folder.id} indent={10 + 14 * depth} active={project.folderId === folder.id} onClick={() => moveTo(folder.id)}>
+              {folder.name}
+            </MenuItem>
+          ))}
+        </>
+      );
+    }
+    if (submenu === 'color') {
+      return (
+        <>
+          {BackItem({ onClick: () => setSubmenu('none') })}
+          <div className="menu-label">{t('sidebar.textColor')}</div>
+          <div className="swatch-row">
+            {PROJECT_TEXT_COLORS.map((color) => (
+              <Swatch
+                key={color ?? 'none'}
+                color={color}
+                selected={(project.textColor ?? null) === color}
+                onClick={() => client.request('setProjectTextColor', { projectId: project.id, color }).catch(reportFailure('setProjectTextColor'))}
+              />
+            ))}
+          </div>
+          <div className="menu-label">{t('sidebar.fillColor')}</div>
+          <div className="swatch-row">
+            {PROJECT_FILL_COLORS.map((color) => (
+              <Swatch
+                key={color ?? 'none'}
+                color={color}
+                selected={(project.fillColor ?? null) === color}
+                onClick={() => client.request('setProjectFillColor', { projectId: project.id, color }).catch(reportFailure('setProjectFillColor'))}
+              />
+            ))}
+          </div>
+        </>
+      );
+    }
+    const open = project.tasks.filter((task) => task.status !== 'done');
+    return (
+      <>
+        <MenuItem
+          onClick={() => {
+            onClose();
+            dialogs.renameProject(project);
+          }}
+        >
+          ✏️ {t('common.rename')}
+        </MenuItem>
+        <MenuItem
+          onClick={() => {
+            onClose();
+            for (const task of open) {
+              client
+                .request('updateTaskDetails', { projectId: project.id, taskId: task.id, patch: { status: 'done' } })
+                .catch(reportFailure('updateTaskDetails'));
+            }
+          }}
+        >
+          {t('sidebar.completeAll')}
+        </MenuItem>
+        {tree.length > 0 && (
+          <MenuItem keepOpen onClick={() => setSubmenu('move')}>
+            {t('sidebar.moveTo')} <span className="menu-arrow">›</span>
+          </MenuItem>
+        )}
+        <MenuItem keepOpen onClick={() => setSubmenu('color')}>
+          {t('sidebar.color')} <span className="menu-arrow">›</span>
+        </MenuItem>
+        <MenuItem
+          onClick={() => {
+            onClose();
+            navigator.clipboard?.writeText(absoluteLink(projectLink(project.id))).catch(() => undefined);
+          }}
+        >
+          {t('common.copyLink')}
+        </MenuItem>
+        <div className="menu-separator" />
+        <MenuItem
+          danger
+          onClick={() => {
+            onClose();
+            client.request('deleteProject', { projectId: project.id }).catch(reportFailure('deleteProject'));
+          }}
+        >
+          🗑 {t('common.delete')}
+        </MenuItem>
+      </>
+    );
+  }
+
+  function FolderMenu({
+    folder,
+    folders,
+    tree,
+    submenu,
+    setSubmenu,
+    onClose,
+  }: {
+    folder: Folder;
+    folders: readonly Folder[];
+    tree: { folder: Folder; depth: number }[];
+    submenu: Submenu;
+    setSubmenu: (submenu: Submenu) => void;
+    onClose: () => void;
+  }) {
+    if (submenu === 'moveFolder') {
+      const excluded = descendantIds(folders, folder.id);
+      excluded.add(folder.id);
+      const moveTo = async (parentId: string | null) => {
+        if (parentId !== null) {
+          const deep = await client.request('query.isDeepFolderPlacement', { parentId });
+          if (deep && !window.confirm(t('sidebar.confirmDepthMove'))) return;
+        }
+        onClose();
+        await client.request('moveFolderToFolder', { folderId: folder.id, parentId });
+      };
+      return (
+        <>
+          {BackItem({ onClick: () => setSubmenu('none') })}
+          <MenuItem keepOpen onClick={() => moveTo(null).catch(reportFailure('moveFolderToFolder'))}>
+            📌 {t('sidebar.root')}
+          </MenuItem>
+          {tree
+            .filter((entry) => !excluded.has(entry.folder.id))
+            .map(({ folder: candidate, depth }) => (
+              <MenuItem key={candidate.id} keepOpen indent={10 + 14 * depth} onClick={() => moveTo(candidate.id).catch(reportFailure('moveFolderToFolder'))}>
+                {candidate.name}
+              </MenuItem>
+            ))}
+        </>
+      );
+    }
+    return (
+      <>
+        <MenuItem
+          onClick={() => {
+            onClose();
+            dialogs.newProject(folder);
+          }}
+        >
+          {t('nav.newProject')}
+        </MenuItem>
+        <MenuItem
+          onClick={async () => {
+            onClose();
+            const deep = await client.request('query.isDeepFolderPlacement', { parentId: folder.id }).catch(() => false);
+            if (deep && !window.confirm(t('sidebar.confirmDepthCreate'))) return;
+            dialogs.newFolder(folder);
+          }}
+        >
+          {t('folder.newSubfolder')}
+        </MenuItem>
+        {folders.length > 1 && (
+          <MenuItem keepOpen onClick={() => setSubmenu('moveFolder')}>
+            {t('sidebar.moveToFolder')} <span className="menu-arrow">›</span>
+          </MenuItem>
+        )}
+        <MenuItem
+          onClick={() => {
+            onClose();
+            dialogs.renameFolder(folder);
+          }}
+        >
+          ✏️ {t('common.rename')}
+        </MenuItem>
+        <div className="menu-separator" />
+        <MenuItem
+          danger
+          onClick={() => {
+            onClose();
+            dialogs.deleteFolder(folder);
+          }}
+        >
+          🗑 {t('common.delete')}
+        </MenuItem>
+      </>
+    );
+  }
+
+  function BackItem({ onClick }: { onClick: () => void }) {
+    return (
+      <MenuItem keepOpen onClick={onClick}>
+        ← {t('common.back')}
+      </MenuItem>
+    );
+  }
+}
+
+function MenuItem({
+  children,
+  onClick,
+  danger,
+  indent,
+  active,
+}: {
+  children: ReactNode;
+  onClick: () => void;
+  danger?: boolean;
+  indent?: number;
+  active?: boolean;
+  keepOpen?: boolean;
+}) {
+  return (
+    <button
+      type="button"
+      role="menuitem"
+      className={`menu-item${danger ? ' danger' : ''}${active ? ' current' : ''}`}
+      style={indent !== undefined ? { paddingLeft: indent } : undefined}
+      onClick={onClick}
+    >
+      {children}
+    </button>
+  );
+}
+
+function Swatch({ color, selected, onClick }: { color: string | null; selected: boolean; onClick: () => void }) {
+  return (
+    <button
+      type="button"
+      className={`swatch${selected ? ' selected' : ''}${color === null ? ' none' : ''}`}
+      style={{ background: color ?? undefined }}
+      aria-label={color ?? '—'}
+      aria-pressed={selected}
+      onClick={onClick}
+    />
+  );
+}

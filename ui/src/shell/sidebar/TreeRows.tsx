@@ -1,0 +1,145 @@
+// One row of the sidebar tree: a folder (toggles on click) or a project
+// (opens on click). Rows are draggable and report their element for hit tests.
+import { useDraggable } from '@dnd-kit/core';
+import type { DragEvent, MouseEvent as ReactMouseEvent } from 'react';
+import type { Folder, Project } from '../../engine/protocol';
+import { t } from '../../i18n';
+import { Icon } from '../Icon';
+import { ProgressRing } from './ProgressRing';
+import { projectAccentColor } from './accentColor';
+import type { DropZone, TreeItemKind } from './treeModel';
+
+export interface RowFeedback {
+  zone: DropZone | null;
+  dragging: boolean;
+}
+
+interface RowShellProps {
+  kind: TreeItemKind;
+  id: string;
+  depth: number;
+  feedback: RowFeedback;
+  register: (kind: TreeItemKind, id: string, element: HTMLElement | null) => void;
+  onContextMenu: (event: ReactMouseEvent, kind: TreeItemKind, id: string) => void;
+}
+
+function useRow({ kind, id, register }: Pick<RowShellProps, 'kind' | 'id' | 'register'>) {
+  const { attributes, listeners, setNodeRef } = useDraggable({ id: `${kind}:${id}`, data: { kind, id } });
+  const ref = (element: HTMLElement | null) => {
+    setNodeRef(element);
+    register(kind, id, element);
+  };
+  return { ref, attributes, listeners };
+}
+
+function feedbackClass(feedback: RowFeedback): string {
+  return [feedback.dragging ? 'dragging' : '', feedback.zone ? `drop-${feedback.zone}` : ''].filter(Boolean).join(' ');
+}
+
+export function FolderRow(
+  props: RowShellProps & { folder: Folder; projectCount: number; progress: { done: number; total: number }; onToggle: () => void },
+) {
+  const { folder, depth, feedback, projectCount, progress, onToggle, onContextMenu } = props;
+  const { ref, attributes, listeners } = useRow(props);
+  return (
+    <div
+      ref={ref}
+      {...attributes}
+      {...listeners}
+      role="treeitem"
+      aria-expanded={folder.isOpen}
+      tabIndex={0}
+      className={`tree-row folder-row ${feedbackClass(feedback)}`}
+      style={{ paddingLeft: 8 + depth * 14 }}
+      data-folder-id={folder.id}
+      onClick={onToggle}
+      onKeyDown={(event) => {
+        if (event.key === 'Enter' || event.key === ' ') {
+          event.preventDefault();
+          onToggle();
+        }
+      }}
+      onContextMenu={(event) => onContextMenu(event, 'folder', folder.id)}
+    >
+      <FolderRowContent folder={folder} projectCount={projectCount} progress={progress} />
+    </div>
+  );
+}
+
+export function FolderRowContent({ folder, projectCount, progress }: { folder: Folder; projectCount: number; progress: { done: number; total: number } }) {
+  return (
+    <>
+      <Icon name={folder.isOpen ? 'chevronDown' : 'chevronRight'} size={14} className="tree-chevron" />
+      <Icon name={folder.isOpen ? 'folderOpen' : 'folder'} size={16} className={folder.isOpen ? 'tree-folder-icon open' : 'tree-folder-icon'} />
+      <span className="tree-name single-line">{folder.name}</span>
+      {projectCount > 0 && <span className="tree-count">({projectCount})</span>}
+      <ProgressRing done={progress.done} total={progress.total} />
+    </>
+  );
+}
+
+export function ProjectRow(props: RowShellProps & { project: Project; active: boolean; progress: { done: number; total: number }; onOpen: () => void }) {
+  const { project, depth, feedback, active, progress, onOpen, onContextMenu } = props;
+  const { ref, attributes, listeners } = useRow(props);
+  const background = project.fillColor ?? undefined;
+  return (
+    <div
+      ref={ref}
+      {...attributes}
+      {...listeners}
+      role="treeitem"
+      aria-current={active ? 'page' : undefined}
+      tabIndex={0}
+      className={`tree-row project-row${active ? ' active' : ''}${project.fillColor ? ' filled' : ''} ${feedbackClass(feedback)}`}
+      style={{ paddingLeft: 8 + depth * 14 + 18, background }}
+      data-project-id={project.id}
+      onClick={onOpen}
+      onKeyDown={(event) => {
+        if (event.key === 'Enter') {
+          event.preventDefault();
+          onOpen();
+        }
+      }}
+      onContextMenu={(event) => onContextMenu(event, 'project', project.id)}
+    >
+      <ProjectRowContent project={project} active={active} progress={progress} />
+    </div>
+  );
+}
+
+export function ProjectRowContent({ project, active, progress }: { project: Project; active: boolean; progress: { done: number; total: number } }) {
+  const markerColor = project.textColor ?? (active ? projectAccentColor(project.id) : undefined);
+  const onGripDragStart = (event: DragEvent) => {
+    event.stopPropagation();
+    event.dataTransfer.setData('application/veltra-ref', JSON.stringify({ kind: 'project', id: project.id }));
+    event.dataTransfer.effectAllowed = 'copy';
+  };
+  return (
+    <>
+      {project.kind === 'canvas' ? (
+        <span className="tree-marker" style={{ color: markerColor }}>
+          <Icon name="canvas" size={13} />
+        </span>
+      ) : (
+        <span className="tree-marker">
+          <span className="tree-dot" style={{ background: markerColor }} />
+        </span>
+      )}
+      <span className="tree-name" style={{ color: project.textColor ?? undefined }}>
+        {project.name}
+      </span>
+      <span
+        className="tree-grip"
+        draggable
+        title={t('canvas.addProject')}
+        onDragStart={onGripDragStart}
+        onPointerDown={(event) => event.stopPropagation()}
+        onClick={(event) => event.stopPropagation()}
+        data-longpress-ignore
+      >
+        <Icon name="grip" size={12} />
+      </span>
+      {project.kind !== 'canvas' && <ProgressRing done={progress.done} total={progress.total} />}
+    </>
+  );
+}
