@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +27,10 @@ class BackgroundPersistence {
   // Queues `write` against the current repository. `settled` (optional) runs
   // on the engine thread once the write finished, whether or not it failed.
   void persistInBackground(std::string label, Write write, std::function<void()> settled = {});
+
+  // Queues `job` (a read, typically) against the current repository; `done`
+  // gets its error, if any, on the engine thread. Nothing is logged or shown.
+  void run(Write job, std::function<void(std::exception_ptr error)> done);
 
   StorageQueue& queue() { return queue_; }
 

@@ -29,6 +29,9 @@ class BufferedWrites {
   void flushPendingWrites(std::function<void()> done = {});
   // True while a content or canvas write of the project is waiting.
   bool hasPendingWrite(const std::string& projectId) const;
+  // Drops the project's pending document write: the caller writes a newer
+  // document of the project itself.
+  void supersedeContent(const std::string& projectId) { content_.erase(projectId); }
 
  private:
   struct Pending {

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/background_persistence.h"
+#include "core/repository.h"
 #include "core/buffered_writes.h"
 #include "core/clock.h"
 #include "core/entities.h"
@@ -49,6 +50,8 @@ struct ProjectStoreOptions {
   IdGenerator makeId;
   // The device's IANA zone; deviceTimeZone() when empty.
   std::function<std::string()> deviceZone;
+  // Runs initSeedData after a load that found no live project (as a first start needs).
+  bool seedEmptyWorkspace = true;
 };
 
 // The workspace's single in-memory source of truth, owned by the engine
@@ -177,40 +180,39 @@ class ProjectStore {
   void setOnboardingDone(OnboardingTour tour);
 
  private:
-  struct Loading;
-
   // Swaps in `next` and notifies observers once.
   void commit(StoreState next);
   // Copy of the current state to build the next one from.
   StoreState draft() const { return *state_; }
   Millis now() const { return clock_.nowMs(); }
   std::string newId() const { return makeId_(kDefaultIdLength); }
-  std::string deviceZone() const { return deviceZone_(); }
-  std::string zoneSetting(const std::string& setting) const;
+  // The zone a setting stands for (empty = the device zone).
+  std::string zoneOf(const std::string& setting) const;
+  // The stored language when set, else the detected one.
   std::string languageOf(const WorkspaceSettings& loaded) const;
 
   void persistMeta(const std::string& key, nlohmann::json value);
   void persistSetting(const std::string& key);
   void persistProjectOrder(const std::string& label);
   void persistFolderOrder(const std::string& label, const std::optional<std::string>& parentId);
-  // Clears the active project (showing the dashboard) when it is in `removedIds`.
-  void leaveActiveProjectIfRemoved(StoreState& next, const std::vector<std::string>& removedIds);
+  // Clears the active project and shows the dashboard when the active project
+  // is among `removedIds`; true when it did.
+  bool leaveActiveProjectIfRemoved(StoreState& next, const std::vector<std::string>& removedIds);
+  void persistLeftActiveProject();
 
-  void finishHydrate(std::shared_ptr<Loading> loading);
-  void finishRemoteSync(std::shared_ptr<Loading> loading,
-                        std::function<void(std::exception_ptr)> done);
-  // Replaces one live project (by index) and commits.
-  void commitProject(std::size_t index, ProjectPtr project);
+  void finishHydrate(const LoadedWorkspace& loaded, std::exception_ptr error);
+  void finishRemoteSync(const LoadedWorkspace& loaded);
 
   const Clock& clock_;
   IdGenerator makeId_;
   std::function<std::string()> deviceZone_;
   std::string detectedLanguage_;
+  bool seedEmptyWorkspace_;
   BackgroundPersistence persistence_;
   BufferedWrites buffered_;
   std::shared_ptr<const StoreState> state_;
   ObserverList<const StoreState&, const StoreState&> observers_;
-  std::shared_ptr<Loading> hydrateInFlight_;
+  bool hydrating_ = false;
   std::vector<std::function<void()>> hydrateWaiters_;
 };
 

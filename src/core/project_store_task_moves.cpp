@@ -1,0 +1,218 @@
+#include <iostream>
+
+#include "core/document_ops.h"
+#include "core/project_store.h"
+#include "core/store_lists.h"
+
+namespace veltra {
+
+namespace {
+
+ProjectPtr makeProject(Project project) {
+  return std::make_shared<const Project>(std::move(project));
+}
+
+// The fragment standing for a task whose span is gone: its text, marked.
+nlohmann::json fallbackFragment(const Task& task) {
+  nlohmann::json fragment = nlohmann::json::array();
+  if (!task.text.empty()) fragment.push_back(markedTextNode(task.text, task.id, task.markId));
+  return fragment;
+}
+
+}  // namespace
+
+void ProjectStore::moveTaskToProject(const std::string& sourceId, const std::string& taskId,
+                                     const std::string& targetId) {
+  if (sourceId == targetId) return;
+  const auto sourceIndex = indexOfProject(*state_->projects, sourceId);
+  const auto targetIndex = indexOfProject(*state_->projects, targetId);
+  if (!sourceIndex || !targetIndex) return;
+  Project source = *(*state_->projects)[*sourceIndex];
+  Project target = *(*state_->projects)[*targetIndex];
+  if (!sameProjectKind(source, target)) {
+    std::cerr << "[store] moveTaskToProject: cross-kind move blocked " << sourceId << " -> "
+              << targetId << '\n';
+    return;
+  }
+  const auto taskIndex = source.findTask(taskId);
+  if (!taskIndex) {
+    std::cerr << "[store] moveTaskToProject: task not found " << taskId << '\n';
+    return;
+  }
+  const TaskPtr task = source.tasks[*taskIndex];
+  TaskFragmentExtraction extraction = takeTaskFragment(source.content.parse(), task->id, task->markId);
+  if (extraction.fragment.empty()) extraction.fragment = fallbackFragment(*task);
+
+  const Millis time = now();
+  source.content = JsonText::fromJson(extraction.document);
+  source.tasks.erase(source.tasks.begin() + static_cast<std::ptrdiff_t>(*taskIndex));
+  source.updatedAt = time;
+  target.content = JsonText::fromJson(appendParagraph(target.content.parse(), extraction.fragment));
+  target.tasks.push_back(task);
+  target.updatedAt = time;
+  const JsonText sourceDocument = source.content;
+  const JsonText targetDocument = target.content;
+
+  auto projects = std::make_shared<ProjectList>(*state_->projects);
+  (*projects)[*sourceIndex] = makeProject(std::move(source));
+  (*projects)[*targetIndex] = makeProject(std::move(target));
+  StoreState next = draft();
+  next.projects = std::move(projects);
+  commit(std::move(next));
+
+  // This write carries both documents; older buffered ones must not follow it.
+  buffered_.supersedeContent(sourceId);
+  buffered_.supersedeContent(targetId);
+  persistence_.persistInBackground(
+      "moveTaskToProject",
+      [taskId, sourceId, targetId, sourceDocument, targetDocument, time](Repository& repository) {
+        repository.moveTaskToProject(taskId, sourceId, targetId, sourceDocument, targetDocument,
+                                     time);
+      });
+}
+
+void ProjectStore::moveTaskRecordAndAppend(const std::string& sourceId, const std::string& taskId,
+                                           const std::string& targetId,
+                                           const nlohmann::json& fragment) {
+  if (sourceId == targetId) return;
+  const auto sourceIndex = indexOfProject(*state_->projects, sourceId);
+  const auto targetIndex = indexOfProject(*state_->projects, targetId);
+  if (!sourceIndex || !targetIndex) return;
+  Project source = *(*state_->projects)[*sourceIndex];
+  Project target = *(*state_->projects)[*targetIndex];
+  if (!sameProjectKind(source, target)) {
+    std::cerr << "[store] moveTaskRecordAndAppend: cross-kind move blocked " << sourceId << " -> "
+              << targetId << '\n';
+    return;
+  }
+  const auto taskIndex = source.findTask(taskId);
+  if (!taskIndex) {
+    std::cerr << "[store] moveTaskRecordAndAppend: task not found " << taskId << '\n';
+    return;
+  }
+  const TaskPtr task = source.tasks[*taskIndex];
+  const nlohmann::json nodes =
+      fragment.is_array() && !fragment.empty() ? fragment : fallbackFragment(*task);
+
+  const Millis time = now();
+  source.tasks.erase(source.tasks.begin() + static_cast<std::ptrdiff_t>(*taskIndex));
+  source.updatedAt = time;
+  target.content = JsonText::fromJson(appendParagraph(target.content.parse(), nodes));
+  target.tasks.push_back(task);
+  target.updatedAt = time;
+  const JsonText targetDocument = target.content;
+
+  auto projects = std::make_shared<ProjectList>(*state_->projects);
+  (*projects)[*sourceIndex] = makeProject(std::move(source));
+  (*projects)[*targetIndex] = makeProject(std::move(target));
+  StoreState next = draft();
+  next.projects = std::move(projects);
+  commit(std::move(next));
+
+  buffered_.supersedeContent(targetId);
+  persistence_.persistInBackground(
+      "moveTaskRecordToProject",
+      [taskId, sourceId, targetId, targetDocument, time](Repository& repository) {
+        repository.moveTaskRecordToProject(taskId, sourceId, targetId, targetDocument, time);
+      });
+}
+
+std::optional<std::string> ProjectStore::convertTaskToProject(const std::string& projectId,
+                                                              const std::string& taskId) {
+  const auto sourceIndex = indexOfProject(*state_->projects, projectId);
+  if (!sourceIndex) return std::nullopt;
+  Project source = *(*state_->projects)[*sourceIndex];
+  const auto taskIndex = source.findTask(taskId);
+  if (!taskIndex) {
+    std::cerr << "[store] convertTaskToProject: task not found " << taskId << '\n';
+    return std::nullopt;
+  }
+  const Task task = *source.tasks[*taskIndex];
+  const Millis time = now();
+
+  Project created;
+  created.id = newId();
+  created.name = trimText(task.text);
+  if (created.name.empty()) created.name = "Untitled Project";
+  created.folderId = source.folderId;
+  created.content = JsonText::fromJson(titledDocument(created.name));
+  created.createdAt = created.updatedAt = time;
+
+  source.content = JsonText::fromJson(removeTaskMarks(source.content.parse(), task.id, task.markId));
+  source.tasks.erase(source.tasks.begin() + static_cast<std::ptrdiff_t>(*taskIndex));
+  source.updatedAt = time;
+  const JsonText sourceDocument = source.content;
+
+  auto projects = std::make_shared<ProjectList>(*state_->projects);
+  (*projects)[*sourceIndex] = makeProject(std::move(source));
+  projects->push_back(makeProject(created));
+  StoreState next = draft();
+  next.projects = std::move(projects);
+  next.settings.activeProjectId = created.id;
+  commit(std::move(next));
+
+  buffered_.supersedeContent(projectId);
+  persistence_.persistInBackground(
+      "convertTaskToProject",
+      [created, projectId, sourceDocument, taskId, order = state_->liveProjectIds(),
+       active = state_->settings.activeProjectId, time](Repository& repository) {
+        repository.convertTaskToProject(created, projectId, sourceDocument, taskId, order, active,
+                                        time);
+      });
+  return created.id;
+}
+
+void ProjectStore::decomposeTask(const std::string& projectId, const std::string& parentTaskId,
+                                 const std::vector<SubtaskItem>& items) {
+  std::vector<SubtaskItem> kept;
+  for (const auto& item : items) {
+    SubtaskItem trimmed = item;
+    trimmed.text = trimText(item.text);
+    if (!trimmed.text.empty()) kept.push_back(std::move(trimmed));
+  }
+  if (kept.empty()) return;
+  const auto index = indexOfProject(*state_->projects, projectId);
+  if (!index) return;
+  Project project = *(*state_->projects)[*index];
+  const auto parentIndex = project.findTask(parentTaskId);
+  if (!parentIndex) {
+    std::cerr << "[store] decomposeTask: parent task not found " << parentTaskId << '\n';
+    return;
+  }
+  const Task& parent = *project.tasks[*parentIndex];
+  const Millis time = now();
+
+  std::vector<SubtaskSpan> spans;
+  std::vector<TaskPtr> created;
+  for (const auto& item : kept) {
+    Task task;
+    task.id = newId();
+    task.markId = newId();
+    task.text = item.text;
+    task.priority = item.priority;
+    task.dueDate = item.dueDate;
+    if (item.dueHasTime.value_or(false)) task.dueHasTime = true;
+    task.createdAt = time;
+    task.updatedAt = time;
+    spans.push_back(SubtaskSpan{task.text, task.id, task.markId});
+    created.push_back(std::make_shared<const Task>(std::move(task)));
+  }
+  const nlohmann::json document =
+      insertDecomposition(project.content.parse(), parent.id, parent.markId,
+                          decompositionHeadingText(parent.text), spans);
+  project.content = JsonText::fromJson(document);
+  project.tasks.insert(project.tasks.end(), created.begin(), created.end());
+  project.updatedAt = time;
+  const JsonText content = project.content;
+
+  StoreState next = draft();
+  next.projects = withReplaced(*next.projects, *index, makeProject(std::move(project)));
+  commit(std::move(next));
+
+  buffered_.bufferContent(projectId, content, time);
+  persistence_.persistInBackground("decomposeTask", [projectId, created](Repository& repository) {
+    repository.upsertTasks(projectId, created);
+  });
+}
+
+}  // namespace veltra
