@@ -11,6 +11,9 @@ namespace veltra {
 
 class StorageSession;  // storage_session.h: the state owned by the storage thread
 
+// Name of the database file inside the data directory.
+inline constexpr const char* kDatabaseFileName = "veltra.db";
+
 // The storage thread: one thread owning the SQLite connection, running jobs in
 // the order they were posted. The database is opened (and upgraded) by the
 // first job that needs it; if opening fails, that job fails and the next job
@@ -31,7 +34,8 @@ class StorageQueue {
   void post(Job job, Done done = {});
 
   // Blocks the caller until every job posted before the call has run. Its
-  // `done` callbacks have been handed to the executor by then.
+  // `done` callbacks have been handed to the executor by then. Never call it
+  // from a job.
   void drain();
 
  private:
