@@ -120,7 +120,8 @@ class BridgeSession : public std::enable_shared_from_this<BridgeSession> {
     stage_ = Stage::Reading;
     parser_.emplace();
     parser_->header_limit(kMaxHeaderBytes);
-    parser_->body_limit(kMaxBodyBytes);
+    // The size is judged after authentication, so strangers always get 401.
+    parser_->body_limit(boost::none);
     stream_.expires_after(context_.timings.readTimeout);
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = shared_from_this()](beast::error_code error, std::size_t) {
@@ -139,6 +140,10 @@ class BridgeSession : public std::enable_shared_from_this<BridgeSession> {
     if (!isAuthorized(head.authorization, context_.token) || !isAcceptedOrigin(head.origin)) {
       return write(errorResponse(401, kUnauthorized), true);
     }
+    if (parser_->content_length().value_or(0) > kMaxBodyBytes) {
+      return write(errorResponse(400, kBadBody), true);
+    }
+    parser_->body_limit(kMaxBodyBytes);  // bounds chunked bodies
     if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
       auto proceed = std::make_shared<http::response<http::empty_body>>(http::status::continue_,
                                                                          parser_->get().version());
