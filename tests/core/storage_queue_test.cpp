@@ -4,7 +4,6 @@
 
 #include <fstream>
 #include <iterator>
-#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -16,29 +15,6 @@
 namespace veltra {
 namespace {
 
-// Collects posted completions; the test runs them as the engine thread would.
-class ManualExecutor {
- public:
-  Executor executor() {
-    return [this](std::function<void()> work) {
-      std::lock_guard lock(mutex_);
-      pending_.push_back(std::move(work));
-    };
-  }
-  void runAll() {
-    std::vector<std::function<void()>> work;
-    {
-      std::lock_guard lock(mutex_);
-      work.swap(pending_);
-    }
-    for (auto& item : work) item();
-  }
-
- private:
-  std::mutex mutex_;
-  std::vector<std::function<void()>> pending_;
-};
-
 std::string readFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -47,7 +23,7 @@ std::string readFile(const std::filesystem::path& path) {
 TEST(StorageQueue, RunsJobsInOrderOnOneThreadAndReportsExceptions) {
   testing::TempDir dir;
   testing::FakeClock clock;
-  ManualExecutor engine;
+  testing::ManualExecutor engine;
   std::vector<int> ran;
   std::vector<std::string> outcomes;
   std::thread::id storageThread;
@@ -85,7 +61,7 @@ TEST(StorageQueue, RunsJobsInOrderOnOneThreadAndReportsExceptions) {
 TEST(StorageQueue, DestructorFinishesQueuedJobs) {
   testing::TempDir dir;
   testing::FakeClock clock;
-  ManualExecutor engine;
+  testing::ManualExecutor engine;
   int ran = 0;
   {
     StorageQueue queue(dir.file("veltra.db"), engine.executor(), clock);
@@ -102,7 +78,7 @@ TEST(StorageQueue, DestructorFinishesQueuedJobs) {
 TEST(StorageQueue, OpeningFailureFailsTheJobKeepsTheFileAndIsRetried) {
   testing::TempDir dir;
   testing::FakeClock clock;
-  ManualExecutor engine;
+  testing::ManualExecutor engine;
   const auto path = dir.file("veltra.db");
   const std::string garbage(8192, '\x7f');
   std::ofstream(path, std::ios::binary) << garbage;
@@ -138,7 +114,7 @@ TEST(StorageQueue, OpeningFailureFailsTheJobKeepsTheFileAndIsRetried) {
 TEST(StorageQueue, UnreadablePathFailsWithoutCreatingAnything) {
   testing::TempDir dir;
   testing::FakeClock clock;
-  ManualExecutor engine;
+  testing::ManualExecutor engine;
   std::ofstream(dir.file("plain-file")) << "x";
   StorageQueue queue(dir.file("plain-file") / "veltra.db", engine.executor(), clock);
   std::exception_ptr failure;

@@ -3,8 +3,11 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/entities.h"
@@ -40,6 +43,36 @@ class FakeClock final : public Clock {
 
  private:
   Millis now_;
+};
+
+// Collects completions posted to the engine; the test runs them as the engine
+// thread would.
+class ManualExecutor {
+ public:
+  Executor executor() {
+    return [this](std::function<void()> work) {
+      std::lock_guard lock(mutex_);
+      pending_.push_back(std::move(work));
+      ++posted_;
+    };
+  }
+  void runAll() {
+    std::vector<std::function<void()>> work;
+    {
+      std::lock_guard lock(mutex_);
+      work.swap(pending_);
+    }
+    for (auto& item : work) item();
+  }
+  int posted() {
+    std::lock_guard lock(mutex_);
+    return posted_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::function<void()>> pending_;
+  int posted_ = 0;
 };
 
 inline TaskPtr makeTask(const std::string& id, Millis createdAt = 1) {
