@@ -1,0 +1,284 @@
+#include "documents/document_fitting.h"
+
+#include <optional>
+#include <string>
+
+namespace veltra {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr const char* kBoundaryType = "\x01boundary";
+
+std::string typeOf(const json& node) {
+  if (!node.is_object()) return {};
+  const auto it = node.find("type");
+  return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+const json& marksOf(const json& node) {
+  static const json kNone = json::array();
+  const auto it = node.find("marks");
+  return it != node.end() ? *it : kNone;
+}
+
+bool isItemType(const std::string& type) { return type == "listItem" || type == "taskItem"; }
+bool isCellType(const std::string& type) { return type == "tableCell" || type == "tableHeader"; }
+
+void appendChild(json& parent, json child) {
+  json& content = parent["content"];
+  if (!content.is_array()) content = json::array();
+  content.push_back(std::move(child));
+}
+
+void collectText(const json& node, json& out, int depth) {
+  if (depth > 512 || !node.is_object()) return;
+  if (typeOf(node) == "text") {
+    out.push_back(node);
+    return;
+  }
+  const auto content = node.find("content");
+  if (content == node.end() || !content->is_array()) return;
+  for (const json& child : *content) collectText(child, out, depth + 1);
+}
+
+}  // namespace
+
+json blockBoundary() { return json{{"type", kBoundaryType}}; }
+
+bool isBlockBoundary(const json& node) { return typeOf(node) == kBoundaryType; }
+
+json DocumentFitter::withContent(const std::string& type, const json& attrs, json content) const {
+  json node = schema_.makeNode(type, attrs);
+  if (!content.empty()) node["content"] = std::move(content);
+  return node;
+}
+
+json DocumentFitter::finishInlineRun(const json& run) const {
+  json out = json::array();
+  for (const json& node : run) {
+    const std::string type = typeOf(node);
+    const NodeSpec* spec = schema_.node(type);
+    if (spec == nullptr || spec->group != NodeGroup::Inline) continue;
+    if (type != "text") {
+      out.push_back(node);
+      continue;
+    }
+    const auto textIt = node.find("text");
+    if (textIt == node.end() || !textIt->is_string()) continue;
+    std::string text = textIt->get<std::string>();
+    if (!text.empty() && text.front() == ' ') {
+      const bool afterSpace =
+          out.empty() || typeOf(out.back()) == "hardBreak" ||
+          (typeOf(out.back()) == "text" && out.back()["text"].get_ref<const std::string&>().ends_with(' '));
+      if (afterSpace) text.erase(0, 1);
+    }
+    if (text.empty()) continue;
+    if (!out.empty() && typeOf(out.back()) == "text" && marksOf(out.back()) == marksOf(node)) {
+      out.back()["text"] = out.back()["text"].get<std::string>() + text;
+      continue;
+    }
+    json copy = node;
+    copy["text"] = std::move(text);
+    out.push_back(std::move(copy));
+  }
+  if (!out.empty() && typeOf(out.back()) == "text") {
+    std::string text = out.back()["text"].get<std::string>();
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty()) {
+      out.erase(out.size() - 1);
+    } else {
+      out.back()["text"] = std::move(text);
+    }
+  }
+  return out;
+}
+
+json DocumentFitter::fitBlocks(const json& mixed) const {
+  json blocks = json::array();
+  json run = json::array();
+  // The block last made by wrapping stray items, rows or cells, so that their
+  // followers join it.
+  std::optional<std::size_t> wrapper;
+  std::string wrapperType;
+  const auto resetWrapper = [&] {
+    wrapper.reset();
+    wrapperType.clear();
+  };
+  const auto flush = [&] {
+    if (run.empty()) return;
+    json inlineNodes = finishInlineRun(run);
+    run = json::array();
+    if (inlineNodes.empty()) return;
+    blocks.push_back(withContent("paragraph", {}, std::move(inlineNodes)));
+    resetWrapper();
+  };
+  const auto pushWrapper = [&](json block, const std::string& type) {
+    blocks.push_back(std::move(block));
+    wrapper = blocks.size() - 1;
+    wrapperType = type;
+  };
+  for (const json& node : mixed) {
+    if (isBlockBoundary(node)) {
+      flush();
+      resetWrapper();
+      continue;
+    }
+    const std::string type = typeOf(node);
+    const NodeSpec* spec = schema_.node(type);
+    if (spec == nullptr || type == "doc") continue;
+    if (spec->group == NodeGroup::Inline) {
+      run.push_back(node);
+      continue;
+    }
+    flush();
+    if (spec->group == NodeGroup::Block) {
+      blocks.push_back(node);
+      resetWrapper();
+    } else if (isItemType(type)) {
+      const std::string listType = type == "taskItem" ? "taskList" : "bulletList";
+      if (wrapper && wrapperType == listType) {
+        appendChild(blocks[*wrapper], node);
+      } else {
+        pushWrapper(withContent(listType, {}, json::array({node})), listType);
+      }
+    } else if (type == "tableRow" || isCellType(type)) {
+      json row = type == "tableRow" ? node : withContent("tableRow", {}, json::array({node}));
+      if (wrapper && wrapperType == "table") {
+        json& rows = blocks[*wrapper]["content"];
+        if (isCellType(type)) {
+          appendChild(rows.back(), node);
+        } else {
+          rows.push_back(std::move(row));
+        }
+      } else {
+        pushWrapper(withContent("table", {}, json::array({std::move(row)})), "table");
+      }
+    } else if (type == "detailsSummary") {
+      json parts = json::array({node, withContent("detailsContent", {},
+                                                  json::array({schema_.makeNode("paragraph")}))});
+      pushWrapper(withContent("details", {}, std::move(parts)), "details");
+    } else if (type == "detailsContent") {
+      if (wrapper && wrapperType == "details") {
+        blocks[*wrapper]["content"][1] = node;
+        resetWrapper();
+      } else if (node.contains("content")) {
+        for (const json& block : node["content"]) blocks.push_back(block);
+      }
+    }
+  }
+  flush();
+  return blocks;
+}
+
+json DocumentFitter::fitRequiredBlocks(const json& mixed) const {
+  json blocks = fitBlocks(mixed);
+  if (blocks.empty()) blocks.push_back(schema_.makeNode("paragraph"));
+  return blocks;
+}
+
+json DocumentFitter::fitItemBody(const json& mixed) const {
+  json blocks = fitBlocks(mixed);
+  if (blocks.empty() || typeOf(blocks[0]) != "paragraph") {
+    blocks.insert(blocks.begin(), schema_.makeNode("paragraph"));
+  }
+  return blocks;
+}
+
+json DocumentFitter::fitListItems(const json& mixed, const std::string& itemType) const {
+  json items = json::array();
+  json loose = json::array();
+  const auto flushLoose = [&] {
+    if (loose.empty()) return;
+    json body = fitBlocks(loose);
+    loose = json::array();
+    if (body.empty()) return;
+    if (typeOf(body[0]) != "paragraph") body.insert(body.begin(), schema_.makeNode("paragraph"));
+    items.push_back(withContent(itemType, {}, std::move(body)));
+  };
+  for (const json& node : mixed) {
+    const std::string type = typeOf(node);
+    if (!isItemType(type)) {
+      loose.push_back(node);
+      continue;
+    }
+    flushLoose();
+    if (type == itemType) {
+      items.push_back(node);
+    } else {
+      items.push_back(withContent(itemType, {}, node.value("content", json::array())));
+    }
+  }
+  flushLoose();
+  return items;
+}
+
+json DocumentFitter::fitTableCells(const json& mixed) const {
+  json cells = json::array();
+  json loose = json::array();
+  const auto flushLoose = [&] {
+    if (loose.empty()) return;
+    json blocks = fitBlocks(loose);
+    loose = json::array();
+    if (!blocks.empty()) cells.push_back(withContent("tableCell", {}, std::move(blocks)));
+  };
+  for (const json& node : mixed) {
+    if (isCellType(typeOf(node))) {
+      flushLoose();
+      cells.push_back(node);
+    } else {
+      loose.push_back(node);
+    }
+  }
+  flushLoose();
+  return cells;
+}
+
+json DocumentFitter::fitTableRows(const json& mixed) const {
+  json rows = json::array();
+  json pending = json::array();  // cells and loose content outside any row
+  const auto flushPending = [&] {
+    if (pending.empty()) return;
+    json cells = fitTableCells(pending);
+    pending = json::array();
+    if (!cells.empty()) rows.push_back(withContent("tableRow", {}, std::move(cells)));
+  };
+  for (const json& node : mixed) {
+    if (typeOf(node) != "tableRow") {
+      pending.push_back(node);
+      continue;
+    }
+    flushPending();
+    if (node.contains("content")) rows.push_back(node);
+  }
+  flushPending();
+  return rows;
+}
+
+json DocumentFitter::fitDetails(const json& mixed) const {
+  std::optional<json> summary;
+  json body = json::array();
+  for (const json& node : mixed) {
+    const std::string type = typeOf(node);
+    if (type == "detailsSummary" && !summary) {
+      summary = node;
+    } else if (type == "detailsContent") {
+      for (const json& block : node.value("content", json::array())) body.push_back(block);
+    } else if (type == "detailsSummary") {
+      body.push_back(withContent("paragraph", {}, node.value("content", json::array())));
+    } else {
+      body.push_back(node);
+    }
+  }
+  return json::array({summary.value_or(schema_.makeNode("detailsSummary")),
+                      withContent("detailsContent", {}, fitRequiredBlocks(body))});
+}
+
+json DocumentFitter::fitSummaryText(const json& mixed) const {
+  json texts = json::array();
+  for (const json& node : mixed) collectText(node, texts, 0);
+  return finishInlineRun(texts);
+}
+
+}  // namespace veltra
