@@ -1,7 +1,7 @@
 // The window's columns: sidebar, main area and, for a text project, the task
 // panel; on narrow windows the side columns become drawers.
 import { useEffect, useState } from 'react';
-import { useEngine, useWorkspace } from '../engine/hooks';
+import { useWorkspace } from '../engine/hooks';
 import { useT } from '../i18n';
 import { applyColorVariables } from './frame/colorVariables';
 import { usePanelWidth, useNarrowWindow } from './frame/layoutHooks';
@@ -39,7 +39,6 @@ export function Frame() {
   const activeProjectId = useWorkspace((state) => state.settings.activeProjectId);
   const collapsed = useWorkspace((state) => state.settings.taskPanelCollapsed);
   const project = useWorkspace((state) => (view === 'project' ? state.projects.find((p) => p.id === activeProjectId) : undefined));
-  useEngine();
 
   useEffect(() => {
     setDrawerOpen(false);

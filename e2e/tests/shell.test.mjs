@@ -1,0 +1,185 @@
+// The application shell end to end: sidebar dialogs, drag and drop, folder
+// deletion, routes, language switching and the narrow-window drawer, against
+// a real `veltra serve`.
+import assert from 'node:assert/strict';
+import { readFileSync, rmSync } from 'node:fs';
+import { after, before, describe, test } from 'node:test';
+import { eventually, openBrowser, startEngine } from '../harness.mjs';
+
+const ru = JSON.parse(readFileSync(new URL('../../i18n/ru.json', import.meta.url), 'utf8'));
+
+let engine;
+let browser;
+let page;
+let origin;
+
+const projectRow = (name) => page.locator('.tree-row.project-row', { hasText: name });
+const folderRow = (name) => page.locator('.tree-row.folder-row', { hasText: name });
+const mainTitle = () => page.locator('main h1').first();
+
+async function dragRowOnto(source, target) {
+  const from = await source.boundingBox();
+  const to = await target.boundingBox();
+  assert.ok(from && to, 'both rows are on screen');
+  await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(from.x + from.width / 2 + 8, from.y + from.height / 2 + 8, { steps: 4 });
+  await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 12 });
+  await page.mouse.up();
+}
+
+async function openMenuItem(row, item) {
+  await row.click({ button: 'right' });
+  await page.getByRole('menuitem', { name: item }).click();
+}
+
+async function freshLoad(fragment = '') {
+  await page.goto('about:blank');
+  await page.goto(`${origin}/${fragment}`);
+  await projectRow('Website Redesign').waitFor();
+}
+
+before(async () => {
+  engine = await startEngine();
+  origin = new URL(engine.url).origin;
+  browser = await openBrowser();
+  page = browser.page;
+  await page.goto(engine.url);
+  await projectRow('Website Redesign').waitFor({ timeout: 20000 });
+});
+
+after(async () => {
+  await browser?.close();
+  await engine?.stop();
+  if (engine) rmSync(engine.dataDir, { recursive: true, force: true });
+});
+
+describe('sidebar', () => {
+  test('shows the seven seed projects and keeps the token out of the address', async () => {
+    assert.equal(await page.locator('.tree-row.project-row').count(), 7);
+    assert.ok(!page.url().includes('token='));
+  });
+
+  test('creates, drags, renames and deletes, and a reload shows it all as left', async () => {
+    await page.getByRole('button', { name: 'New project', exact: true }).click();
+    const newProject = page.getByRole('dialog', { name: 'New Project' });
+    await newProject.getByLabel('Project name').fill('Launch Plan');
+    await newProject.getByRole('button', { name: 'Create' }).click();
+    await projectRow('Launch Plan').waitFor();
+    await eventually(async () => (await mainTitle().textContent()) === 'Launch Plan', 'the new project to open');
+    assert.match(page.url(), /#\/project\/[^/]+$/);
+
+    await page.getByRole('button', { name: 'New folder', exact: true }).click();
+    const newFolder = page.getByRole('dialog', { name: 'New Folder' });
+    await newFolder.getByLabel('Folder name').fill('Marketing');
+    await newFolder.getByRole('button', { name: 'Create' }).click();
+    await folderRow('Marketing').waitFor();
+
+    await dragRowOnto(projectRow('Launch Plan'), folderRow('Marketing'));
+    const inFolder = page.locator('[role=group]', { has: folderRow('Marketing') }).locator('.tree-row.project-row', { hasText: 'Launch Plan' });
+    await eventually(async () => (await inFolder.count()) === 1, 'the project to sit in the folder');
+    await eventually(async () => (await folderRow('Marketing').textContent()).includes('(1)'), 'the folder to count one project');
+
+    await openMenuItem(projectRow('Launch Plan'), /Rename/);
+    const renameProject = page.getByRole('dialog', { name: 'Rename Project' });
+    await renameProject.getByLabel('Project name').fill('Launch Plan 2025');
+    await renameProject.getByRole('button', { name: 'Save' }).click();
+    await projectRow('Launch Plan 2025').waitFor();
+
+    await openMenuItem(folderRow('Marketing'), /Rename/);
+    const renameFolder = page.getByRole('dialog', { name: 'Rename Folder' });
+    await renameFolder.getByLabel('Folder name').fill('Marketing HQ');
+    await renameFolder.getByRole('button', { name: 'Save' }).click();
+    await folderRow('Marketing HQ').waitFor();
+
+    await openMenuItem(folderRow('Marketing HQ'), /Delete/);
+    const deleteFolder = page.getByRole('dialog', { name: 'Delete folder “Marketing HQ”?' });
+    await deleteFolder.getByText('This folder contains 1 project. Choose what to do with the contents:').waitFor();
+    await deleteFolder.getByRole('button', { name: 'Delete folder, keep projects' }).click();
+    await eventually(async () => (await folderRow('Marketing HQ').count()) === 0, 'the folder to leave the tree');
+    await projectRow('Launch Plan 2025').waitFor();
+    assert.equal(await page.locator('[role=group]').locator('.tree-row.project-row', { hasText: 'Launch Plan 2025' }).count(), 0);
+
+    await page.reload();
+    await projectRow('Launch Plan 2025').waitFor();
+    assert.equal(await folderRow('Marketing HQ').count(), 0);
+    assert.equal(await page.locator('.tree-row.project-row').count(), 8);
+    assert.equal(await page.locator('[role=group]').count(), 0);
+    await page.getByRole('button', { name: /Trash\s*1/ }).waitFor();
+  });
+});
+
+describe('routes', () => {
+  test('the dashboard and project routes select the view', async () => {
+    await freshLoad('#/dashboard');
+    await eventually(async () => (await mainTitle().textContent()) === 'Dashboard', 'the dashboard');
+    await page.evaluate(() => {
+      window.location.hash = '#/project/proj-ws';
+    });
+    await eventually(async () => (await mainTitle().textContent()) === 'Website Redesign', 'the project');
+    assert.equal(await projectRow('Website Redesign').getAttribute('aria-current'), 'page');
+    assert.equal(await projectRow('Website Redesign').locator('.progress-ring').count(), 1);
+  });
+
+  test('a route to a trashed project ends on the dashboard', async () => {
+    await openMenuItem(projectRow('API Integration'), /Delete/);
+    await eventually(async () => (await projectRow('API Integration').count()) === 0, 'the project to go to the trash');
+    await freshLoad('#/project/proj-api');
+    await eventually(async () => page.url().endsWith('#/dashboard'), 'the address to become #/dashboard');
+    await eventually(async () => (await mainTitle().textContent()) === 'Dashboard', 'the dashboard');
+  });
+
+  test('a daily route creates the note, shows it and keeps it out of the tree', async () => {
+    await freshLoad('#/daily/2025-01-31');
+    await page.locator('.daily-bar').waitFor();
+    assert.equal(await page.locator('[data-project-id="daily-2025-01-31"]').count(), 0);
+    await page.getByRole('button', { name: 'Next day' }).click();
+    await eventually(async () => page.url().endsWith('#/daily/2025-02-01'), 'the next day');
+    await page.locator('.daily-bar').waitFor();
+    assert.equal(await page.locator('.tree-row.project-row').count(), 7);
+  });
+});
+
+describe('language and layout', () => {
+  test('switching to Russian and back changes every text and is remembered', async () => {
+    await page.getByRole('button', { name: 'Settings' }).click();
+    const settings = page.getByRole('dialog', { name: 'Settings' });
+    await settings.getByRole('button', { name: 'Русский' }).click();
+    await page.getByRole('button', { name: ru.nav.dashboard }).waitFor();
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'ru');
+    assert.equal(await page.evaluate(() => localStorage.getItem('veltra:lang')), 'ru');
+    const zones = page.getByRole('dialog', { name: ru.settings.title }).locator('select option');
+    await eventually(async () => (await zones.count()) > 1, 'the zone list');
+    assert.equal(await page.locator('select option', { hasText: `(${ru.settings.deviceSuffix.replace(/[()]/g, '')})` }).count(), 1);
+
+    await page.keyboard.press('Escape');
+    await page.reload();
+    await page.getByRole('button', { name: ru.nav.dashboard }).waitFor();
+
+    await page.getByRole('button', { name: ru.nav.settings }).click();
+    await page.getByRole('dialog', { name: ru.settings.title }).getByRole('button', { name: 'English' }).click();
+    await page.getByRole('button', { name: 'Dashboard' }).waitFor();
+    assert.equal(await page.evaluate(() => document.documentElement.lang), 'en');
+    await page.keyboard.press('Escape');
+    assert.equal(await page.getByRole('dialog').count(), 0);
+  });
+
+  test('below 768 px the sidebar becomes a drawer behind a menu button', async () => {
+    await page.setViewportSize({ width: 767, height: 800 });
+    const menuButton = page.getByRole('button', { name: 'Open menu' });
+    await menuButton.waitFor();
+    const drawer = page.locator('aside.sidebar.drawer');
+    assert.equal(await drawer.evaluate((element) => element.getBoundingClientRect().right <= 0), true);
+    await menuButton.click();
+    await eventually(async () => (await drawer.evaluate((element) => element.getBoundingClientRect().left)) === 0, 'the drawer to slide in');
+    await page.locator('.drawer-backdrop.open').click({ position: { x: 600, y: 400 } });
+    await eventually(async () => (await drawer.evaluate((element) => element.getBoundingClientRect().right)) <= 0, 'the drawer to close');
+
+    await page.setViewportSize({ width: 768, height: 800 });
+    await eventually(async () => (await menuButton.count()) === 0, 'the menu button to go');
+    const fixed = page.locator('aside.sidebar:not(.drawer)');
+    await fixed.waitFor();
+    assert.equal(Math.round((await fixed.boundingBox()).width), 261);
+    await page.setViewportSize({ width: 1280, height: 832 });
+  });
+});
