@@ -1,0 +1,107 @@
+#include "documents/markdown_import.h"
+
+#include <cmark-gfm-core-extensions.h>
+#include <cmark-gfm-extension_api.h>
+#include <cmark-gfm.h>
+#include <gumbo.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "core/document_ops.h"
+#include "documents/html_nesting_limit.h"
+#include "documents/html_to_document.h"
+#include "documents/utf8_text.h"
+
+namespace veltra {
+
+namespace {
+
+struct ParserDeleter {
+  void operator()(cmark_parser* parser) const { cmark_parser_free(parser); }
+};
+struct NodeDeleter {
+  void operator()(cmark_node* node) const { cmark_node_free(node); }
+};
+struct BufferDeleter {
+  void operator()(char* text) const { std::free(text); }
+};
+struct GumboOutputDeleter {
+  void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+};
+
+// Length of a fence line "---" at `pos` including its line end, or 0. An
+// opening fence needs a line break; a closing one may end the text.
+std::size_t fenceLength(std::string_view text, std::size_t pos, bool mayEndText) {
+  if (text.substr(pos, 3) != "---") return 0;
+  const std::string_view rest = text.substr(pos + 3);
+  if (rest.starts_with("\n")) return 4;
+  if (rest.starts_with("\r\n")) return 5;
+  return mayEndText && rest.empty() ? 3 : 0;
+}
+
+std::string renderGithubHtml(std::string_view markdown) {
+  // The extension registry of cmark-gfm is process-wide; registering is
+  // idempotent but not thread-safe.
+  static std::once_flag registered;
+  std::call_once(registered, [] { cmark_gfm_core_extensions_ensure_registered(); });
+
+  // Raw HTML passes through: the schema's parser decides what it becomes.
+  const int options = CMARK_OPT_UNSAFE | CMARK_OPT_VALIDATE_UTF8 | CMARK_OPT_STRIKETHROUGH_DOUBLE_TILDE;
+  const std::unique_ptr<cmark_parser, ParserDeleter> parser(cmark_parser_new(options));
+  for (const char* name : {"table", "strikethrough", "tasklist", "autolink"}) {
+    if (cmark_syntax_extension* extension = cmark_find_syntax_extension(name)) {
+      cmark_parser_attach_syntax_extension(parser.get(), extension);
+    }
+  }
+  cmark_parser_feed(parser.get(), markdown.data(), markdown.size());
+  const std::unique_ptr<cmark_node, NodeDeleter> document(cmark_parser_finish(parser.get()));
+  const std::unique_ptr<char, BufferDeleter> html(
+      cmark_render_html(document.get(), options, cmark_parser_get_syntax_extensions(parser.get())));
+  return html ? std::string(html.get()) : std::string();
+}
+
+}  // namespace
+
+std::string stripFrontmatter(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  const std::size_t opening = fenceLength(text, 0, false);
+  if (opening == 0) return std::string(text);
+  // The closing fence starts a line after at least one line break.
+  for (std::size_t pos = text.find('\n', opening); pos != std::string_view::npos; pos = text.find('\n', pos + 1)) {
+    if (const std::size_t closing = fenceLength(text, pos + 1, true)) {
+      return std::string(text.substr(pos + 1 + closing));
+    }
+  }
+  return std::string(text);
+}
+
+std::string markdownToPmHtml(std::string_view markdown) {
+  return postProcessHtml(renderGithubHtml(stripFrontmatter(validUtf8(markdown))));
+}
+
+nlohmann::json markdownToDocument(std::string_view markdown) {
+  return ensureTrailingParagraph(htmlToDocument(markdownToPmHtml(markdown), {.keepTaskMarks = false}));
+}
+
+int topLevelElementCount(std::string_view html) {
+  const std::string input = limitHtmlNesting(validUtf8(html));
+  const std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
+      gumbo_parse_with_options(&kGumboDefaultOptions, input.data(), input.size()));
+  if (!output) return 0;
+  const GumboVector& rootChildren = output->root->v.element.children;
+  int count = 0;
+  for (unsigned i = 0; i < rootChildren.length; ++i) {
+    const auto* child = static_cast<const GumboNode*>(rootChildren.data[i]);
+    if (child->type != GUMBO_NODE_ELEMENT || child->v.element.tag != GUMBO_TAG_BODY) continue;
+    const GumboVector& bodyChildren = child->v.element.children;
+    for (unsigned k = 0; k < bodyChildren.length; ++k) {
+      const auto* node = static_cast<const GumboNode*>(bodyChildren.data[k]);
+      if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) ++count;
+    }
+  }
+  return count;
+}
+
+}  // namespace veltra
