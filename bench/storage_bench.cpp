@@ -123,9 +123,9 @@ void BM_BareSqliteRead(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadAll)->ArgName("shape")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(5)->UseRealTime();
 BENCHMARK(BM_BareSqliteRead)->ArgName("shape")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
-    ->Iterations(5);
+    ->Iterations(5)->UseRealTime();
 
 }  // namespace
 }  // namespace veltra::bench
