@@ -1,6 +1,22 @@
-#include <cstdio>
+// The `veltra` executable: the command line (see host/command_line.h for how
+// subcommands are added) in front of the engine.
+#include <CLI/CLI.hpp>
 
-int main() {
-  std::puts("veltra");
-  return 0;
+#include "host/command_line.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"Veltra: local-first planning", "veltra"};
+  app.set_version_flag("--version", VELTRA_VERSION);
+
+  veltra::CommandAction action;
+  veltra::registerDesktopMode(app, action);  // the default when no subcommand is given
+  veltra::registerServeCommand(app, action);
+  // Further subcommands register here, each from its own file.
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    return app.exit(error);
+  }
+  return action();
 }

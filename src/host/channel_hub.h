@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "host/channel_peer.h"
+
+namespace veltra {
+
+class OpTable;
+class StatePublisher;
+
+// Speaks the channel's message protocol over each connection: greets a new
+// connection with the state snapshot and the toasts showing, and answers
+// each request {"id","op","args"} with {"id","ok","result"|"error"} through
+// the op table. A frame that is not a request gets an error reply with the
+// id it carried (or null); nothing a peer sends can crash the engine.
+class ChannelHub final : public ChannelListener {
+ public:
+  ChannelHub(const OpTable& ops, const StatePublisher& publisher)
+      : ops_(ops), publisher_(publisher) {}
+
+  void onOpen(const std::shared_ptr<ChannelPeer>& peer) override;
+  void onMessage(const std::shared_ptr<ChannelPeer>& peer, std::string_view text) override;
+
+ private:
+  const OpTable& ops_;
+  const StatePublisher& publisher_;
+};
+
+}  // namespace veltra

@@ -1,0 +1,16 @@
+#include "host/channel_ops.h"
+
+namespace veltra {
+
+OpTable buildChannelOps(const OpContext& context) {
+  OpTable table;
+  registerProjectOps(table, context);
+  registerFolderOps(table, context);
+  registerTaskOps(table, context);
+  registerSettingsOps(table, context);
+  registerQueryOps(table, context);
+  registerAppOps(table, context);
+  return table;
+}
+
+}  // namespace veltra

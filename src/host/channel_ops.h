@@ -1,0 +1,35 @@
+#pragma once
+
+#include "host/app_info.h"
+#include "host/op_table.h"
+
+namespace veltra {
+
+class Clock;
+class ProjectStore;
+class StatePublisher;
+class ToastStore;
+
+// What the op handlers work on. Everything lives on the engine thread.
+struct OpContext {
+  ProjectStore& store;
+  ToastStore& toasts;
+  const Clock& clock;
+  const StatePublisher& publisher;
+  AppInfo app;
+};
+
+// The channel's op table: every operation and query the interface may call.
+// Each group registers its ops in its own file (ops_*.cpp); docs/channel.md
+// lists them all. To add a group, declare its register function here and
+// call it from buildChannelOps.
+OpTable buildChannelOps(const OpContext& context);
+
+void registerProjectOps(OpTable& table, const OpContext& context);   // ops_projects.cpp
+void registerFolderOps(OpTable& table, const OpContext& context);    // ops_folders.cpp
+void registerTaskOps(OpTable& table, const OpContext& context);      // ops_tasks.cpp
+void registerSettingsOps(OpTable& table, const OpContext& context);  // ops_settings.cpp
+void registerQueryOps(OpTable& table, const OpContext& context);     // ops_queries.cpp
+void registerAppOps(OpTable& table, const OpContext& context);       // ops_app.cpp
+
+}  // namespace veltra

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include "host/channel_peer.h"
+#include "host/http_session.h"
+
+namespace veltra {
+
+class AssetSource;
+class WsSession;
+
+// The interface channel: HTTP for the interface files and a WebSocket at /ipc,
+// on 127.0.0.1 only, guarded by the session token and the Host/Origin rules.
+// Runs on the engine thread's io_context; all members are engine-thread only.
+class ChannelServer {
+ public:
+  ChannelServer(boost::asio::io_context& context, std::string token, const AssetSource& assets,
+                ChannelListener& listener);
+  ~ChannelServer();
+  ChannelServer(const ChannelServer&) = delete;
+  ChannelServer& operator=(const ChannelServer&) = delete;
+
+  // Binds 127.0.0.1:port (0 = any free port) and starts accepting. Returns an
+  // error message on failure. Callable before the engine thread runs.
+  std::optional<std::string> listen(unsigned short port);
+  unsigned short port() const { return context_->port; }
+
+  // Sends one text frame to every open WebSocket connection.
+  void broadcast(const std::shared_ptr<const std::string>& text);
+  // Stops accepting and closes every connection.
+  void close();
+
+ private:
+  void accept();
+
+  boost::asio::io_context& io_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  ChannelListener& listener_;
+  std::shared_ptr<HttpSessionContext> context_ = std::make_shared<HttpSessionContext>();
+  std::unordered_map<WsSession*, std::weak_ptr<WsSession>> peers_;
+  // Connections may finish after the server is gone; they check this first.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace veltra

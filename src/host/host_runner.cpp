@@ -1,0 +1,128 @@
+// Start-up and shutdown of the engine, in serve and desktop mode.
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/signal_set.hpp>
+
+#include "core/generate_id.h"
+#include "core/project_store.h"
+#include "core/storage_queue.h"
+#include "core/system_clock.h"
+#include "core/toast_store.h"
+#include "host/asset_source.h"
+#include "host/channel_hub.h"
+#include "host/channel_ops.h"
+#include "host/channel_server.h"
+#include "host/data_directory.h"
+#include "host/desktop_window.h"
+#include "host/engine_loop.h"
+#include "host/host_options.h"
+#include "host/state_events.h"
+#include "host/system_languages.h"
+#include "host/workspace_loading.h"
+#include "shell/localization.h"
+
+namespace veltra {
+namespace {
+
+constexpr std::size_t kSessionTokenLength = 32;
+
+std::unique_ptr<AssetSource> makeAssetSource(const HostOptions& options) {
+  if (options.uiDir) return std::make_unique<DirectoryAssetSource>(*options.uiDir);
+  return std::make_unique<EmbeddedAssetSource>();
+}
+
+}  // namespace
+
+int runHost(const HostOptions& options) {
+  const EnvironmentLookup environment = processEnvironment();
+  const auto dataDir = resolveDataDirectory(options.dataDir, environment, VELTRA_APP_IDENTIFIER);
+  if (!dataDir) {
+    std::cerr << "veltra: no data directory: pass --data-dir or set VELTRA_DATA_DIR\n";
+    return 1;
+  }
+  if (auto error = ensureDataDirectory(*dataDir)) {
+    std::cerr << "veltra: " << *error << "\n";
+    return 1;
+  }
+  auto locked = DataDirectoryLock::acquire(*dataDir);
+  if (auto* message = std::get_if<std::string>(&locked)) {
+    std::cerr << "veltra: " << *message << "\n";
+    return 1;
+  }
+
+  // Declaration order is teardown order in reverse: the loop outlives every
+  // object whose timers or sockets live on its io_context.
+  EngineLoop loop;
+  AsioTimerSource timers(loop.context());
+  SystemClock clock;
+  StorageQueue storage(*dataDir / kDatabaseFileName, loop.executor(), clock);
+  ToastStore toasts(timers);
+  ProjectStoreOptions storeOptions;
+  storeOptions.detectedLanguage = detectLanguage(systemPreferredLanguages(environment));
+  ProjectStore store(storage, clock, timers, toasts, storeOptions);
+
+  std::unique_ptr<ChannelServer> server;
+  StatePublisher publisher(store, toasts, [&server](const std::shared_ptr<const std::string>& text) {
+    if (server) server->broadcast(text);
+  });
+  const OpTable ops =
+      buildChannelOps({store, toasts, clock, publisher, buildAppInfo(options.desktop)});
+  ChannelHub hub(ops, publisher);
+  const std::unique_ptr<AssetSource> assets = makeAssetSource(options);
+  const std::string token = generateId(kSessionTokenLength);
+  server = std::make_unique<ChannelServer>(loop.context(), token, *assets, hub);
+  if (auto error = server->listen(options.port)) {
+    std::cerr << "veltra: " << *error << "\n";
+    return 1;
+  }
+  const std::string origin = "http://127.0.0.1:" + std::to_string(server->port());
+
+  std::unique_ptr<DesktopWindow> window;
+  if (options.desktop) {
+    window = createDesktopWindow({.origin = origin,
+                                  .url = origin + "/?token=" + token,
+                                  .hostScript = hostObjectScript(token, VELTRA_VERSION),
+                                  .profileDirectory = (*dataDir / "webview").string()});
+    if (!window) std::cerr << "[host] no display: running without a window\n";
+  }
+
+  // Shutdown, on the engine thread: stop serving, write what is buffered,
+  // let the storage queue finish, then end the loop (and the window).
+  bool shuttingDown = false;
+  const auto shutdown = [&] {
+    if (std::exchange(shuttingDown, true)) return;
+    server->close();
+    store.flushPendingWrites([&] {
+      storage.drain();
+      loop.stop();
+      if (window) window->quit();
+    });
+  };
+  boost::asio::signal_set signals(loop.context(), SIGINT, SIGTERM);
+  signals.async_wait([&](const boost::system::error_code& error, int) {
+    if (!error) shutdown();
+  });
+
+  boost::asio::post(loop.context(), [&store] { hydrateAndSeed(store); });
+  std::cout << "Veltra data: " << std::filesystem::absolute(*dataDir).string() << "\n";
+  if (window) {
+    std::cout << "Veltra is running at " << origin << "/\n" << std::flush;
+  } else {
+    std::cout << "Veltra is running at " << origin << "/?token=" << token << "\n" << std::flush;
+  }
+  loop.start();
+
+  if (window) {
+    window->run();
+    boost::asio::post(loop.context(), shutdown);
+  }
+  loop.join();
+  std::cerr << "[host] stopped\n";
+  return 0;
+}
+
+}  // namespace veltra

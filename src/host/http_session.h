@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/message.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+
+namespace veltra {
+
+class AssetSource;
+
+// What an HTTP connection needs from its server.
+struct HttpSessionContext {
+  std::string token;
+  unsigned short port = 0;
+  const AssetSource* assets = nullptr;
+  // Takes over the connection of an accepted WebSocket upgrade at /ipc.
+  std::function<void(boost::beast::tcp_stream,
+                     boost::beast::http::request<boost::beast::http::string_body>)>
+      upgrade;
+};
+
+using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
+using HttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
+
+// The response to one plain HTTP request (never an upgrade): the access
+// checks, then the interface file. Pure, so tests can call it directly.
+HttpResponse respondToHttpRequest(const HttpRequest& request, const HttpSessionContext& context);
+
+// One HTTP/1.1 connection: reads requests one after another (keep-alive),
+// answers them from the asset source, and hands a WebSocket upgrade at /ipc
+// that passes the access checks over to the server.
+class HttpSession final : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(boost::asio::ip::tcp::socket socket,
+              std::shared_ptr<const HttpSessionContext> context);
+  void start();
+  void close();
+
+ private:
+  void read();
+  void handle(HttpRequest request);
+  void write(HttpResponse response);
+
+  boost::beast::tcp_stream stream_;
+  boost::beast::flat_buffer buffer_;
+  std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+  std::shared_ptr<const HttpSessionContext> context_;
+};
+
+}  // namespace veltra

@@ -1,0 +1,77 @@
+// Queries of the channel: derived data the interface asks for by name.
+#include "core/calendar.h"
+#include "core/folder_tree.h"
+#include "core/project_store.h"
+#include "host/channel_ops.h"
+#include "host/state_events.h"
+
+namespace veltra {
+namespace {
+
+ProjectPtr anyProject(const StoreState& state, const std::string& id) {
+  if (auto live = state.findProject(id)) return live;
+  return state.findTrashedProject(id);
+}
+
+const FolderList& liveFolders(const StoreState& state) {
+  static const FolderList kNone;
+  return state.folders ? *state.folders : kNone;
+}
+
+}  // namespace
+
+void registerQueryOps(OpTable& table, const OpContext& context) {
+  ProjectStore& store = context.store;
+  const Clock& clock = context.clock;
+
+  table.add("query.snapshot", [&publisher = context.publisher](const OpArgs&) -> nlohmann::json {
+    return publisher.snapshotWithVersion();
+  });
+  // Bodies are stored as JSON text and sent as is.
+  table.addOutcome("query.projectContent", [&store](const OpArgs& args) {
+    const std::string id = args.string("projectId");
+    const ProjectPtr project = anyProject(store.state(), id);
+    if (!project) return OpOutcome::failure("unknown project: " + id);
+    return OpOutcome::raw(project->content.str());
+  });
+  table.addOutcome("query.projectCanvas", [&store](const OpArgs& args) {
+    const std::string id = args.string("projectId");
+    const ProjectPtr project = anyProject(store.state(), id);
+    if (!project) return OpOutcome::failure("unknown project: " + id);
+    return project->canvas ? OpOutcome::raw(project->canvas->str()) : OpOutcome::success();
+  });
+  table.add("query.hasPendingWrite", [&store](const OpArgs& args) -> nlohmann::json {
+    return store.hasPendingWrite(args.string("projectId"));
+  });
+  table.add("query.timeZones", [](const OpArgs&) -> nlohmann::json {
+    return {{"zones", supportedTimeZones()}, {"device", deviceTimeZone()}};
+  });
+  table.add("query.today", [&store, &clock](const OpArgs&) -> nlohmann::json {
+    return todayIsoDate(effectiveTimeZone(store.state().settings.timezone), clock.nowMs());
+  });
+  table.add("query.addDaysToIsoDate", [](const OpArgs& args) -> nlohmann::json {
+    const std::string date = args.string("date");
+    if (!parseIsoDate(date)) OpArgs::invalid("date", "expected YYYY-MM-DD");
+    const std::int64_t days = args.integer("days");
+    if (days < -1000000 || days > 1000000) OpArgs::invalid("days", "out of range");
+    return addDaysToIsoDate(date, static_cast<int>(days));
+  });
+  table.add("query.folderContentCounts", [&store](const OpArgs& args) -> nlohmann::json {
+    const StoreState& state = store.state();
+    static const ProjectList kNoProjects;
+    const FolderContentCounts counts =
+        folderContentCounts(liveFolders(state), state.projects ? *state.projects : kNoProjects,
+                            args.string("folderId"));
+    return {{"projectCount", counts.projectCount}, {"subfolderCount", counts.subfolderCount}};
+  });
+  table.add("query.isDeepFolderPlacement", [&store](const OpArgs& args) -> nlohmann::json {
+    return isDeepFolderPlacement(liveFolders(store.state()), args.nullableString("parentId"));
+  });
+  table.add("query.checkFolderMove", [&store](const OpArgs& args) -> nlohmann::json {
+    const auto problem = checkFolderMove(liveFolders(store.state()), args.string("folderId"),
+                                         args.nullableString("parentId"));
+    return problem ? nlohmann::json(*problem) : nlohmann::json(nullptr);
+  });
+}
+
+}  // namespace veltra
