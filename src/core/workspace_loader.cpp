@@ -45,15 +45,32 @@ std::unordered_map<std::string_view, std::size_t> positions(const nlohmann::json
   return result;
 }
 
+// Rank of `id` in a short list, found by scanning (cheaper than hashing for
+// the few tasks of one project).
+std::size_t scanRank(const nlohmann::json& list, std::string_view id) {
+  for (std::size_t index = 0; index < list.size(); ++index) {
+    if (list[index].is_string() && list[index].get_ref<const std::string&>() == id) return index;
+  }
+  return kUnlisted;
+}
+
+constexpr std::size_t kScanLimit = 16;
+
 // Sorts records by their rank in `list` (unlisted last), then by creation
 // time, keeping the incoming order for full ties.
 template <typename Record>
 void orderByList(std::vector<std::shared_ptr<Record>>& records, const nlohmann::json& list) {
-  const auto rankOf = positions(list);
   std::vector<std::pair<std::size_t, std::size_t>> keys(records.size());  // rank, index
-  for (std::size_t index = 0; index < records.size(); ++index) {
-    const auto it = rankOf.find(records[index]->id);
-    keys[index] = {it == rankOf.end() ? kUnlisted : it->second, index};
+  if (list.size() <= kScanLimit) {
+    for (std::size_t index = 0; index < records.size(); ++index) {
+      keys[index] = {scanRank(list, records[index]->id), index};
+    }
+  } else {
+    const auto rankOf = positions(list);
+    for (std::size_t index = 0; index < records.size(); ++index) {
+      const auto it = rankOf.find(records[index]->id);
+      keys[index] = {it == rankOf.end() ? kUnlisted : it->second, index};
+    }
   }
   std::stable_sort(keys.begin(), keys.end(), [&](const auto& a, const auto& b) {
     if (a.first != b.first) return a.first < b.first;
@@ -117,9 +134,8 @@ void attachTasks(SqliteDatabase& db, const std::vector<std::shared_ptr<Project>>
 void orderTasks(const MetaMap& meta, const std::vector<std::shared_ptr<Project>>& projects) {
   for (const auto& project : projects) {
     if (project->tasks.size() < 2) continue;
-    // Id order first, so that full ties come out the same on every load.
+    // Full ties keep table order, which is the same on every load.
     auto& tasks = project->tasks;
-    orderById(tasks);
     if (const auto* list = orderList(meta, taskOrderKey(project->id))) {
       orderByList(tasks, *list);
     } else {

@@ -11,6 +11,7 @@
 
 #include "core/clock.h"
 #include "core/entities.h"
+#include "fake_time.h"  // FakeClock
 
 namespace veltra::testing {
 
@@ -33,16 +34,6 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
-};
-
-class FakeClock final : public Clock {
- public:
-  explicit FakeClock(Millis now = 1'700'000'000'000) : now_(now) {}
-  Millis nowMs() const override { return now_; }
-  void set(Millis now) { now_ = now; }
-
- private:
-  Millis now_;
 };
 
 // Collects completions posted to the engine; the test runs them as the engine
