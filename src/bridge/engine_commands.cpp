@@ -1,0 +1,29 @@
+#include "bridge/engine_commands.h"
+
+#include "bridge/assistant_bridge.h"
+#include "bridge/setting_commands.h"
+
+namespace veltra {
+
+namespace {
+
+std::string settingName(const nlohmann::json& args) {
+  return args.is_object() && args.contains("name") && args["name"].is_string()
+             ? args["name"].get<std::string>()
+             : std::string();
+}
+
+}  // namespace
+
+ToolResult runEngineCommand(ProjectStore& store, AssistantBridge& bridge, const std::string& name,
+                            const nlohmann::json& args) {
+  if (name == kSettingsGetCommand) return getSetting(store, settingName(args));
+  if (name == kSettingsSetCommand) {
+    const nlohmann::json value =
+        args.is_object() && args.contains("value") ? args["value"] : nlohmann::json();
+    return setSetting(store, settingName(args), value);
+  }
+  return bridge.runTool(name, args);
+}
+
+}  // namespace veltra

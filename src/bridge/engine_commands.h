@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "bridge/tool_result.h"
+
+namespace veltra {
+
+class AssistantBridge;
+class ProjectStore;
+
+// Names of the command-line requests that are not assistant tools.
+inline constexpr const char* kSettingsGetCommand = "settings.get";  // args {name}
+inline constexpr const char* kSettingsSetCommand = "settings.set";  // args {name, value}
+
+// Runs one command-line request on the engine thread: an assistant tool by
+// its name, or one of the settings commands above.
+ToolResult runEngineCommand(ProjectStore& store, AssistantBridge& bridge, const std::string& name,
+                            const nlohmann::json& args);
+
+}  // namespace veltra

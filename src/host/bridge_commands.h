@@ -1,0 +1,19 @@
+#pragma once
+
+#include "host/command_line.h"
+
+namespace veltra {
+
+// `veltra tool NAME [ARGS-JSON] [--data-dir D]`: runs one assistant tool and
+// prints its result envelope; exits 1 when the tool failed.
+void registerToolCommand(CLI::App& app, CommandAction& action);
+
+// `veltra settings get NAME` and `veltra settings set NAME VALUE-JSON`
+// [--data-dir D]: reads or writes one workspace setting.
+void registerSettingsCommand(CLI::App& app, CommandAction& action);
+
+// `veltra mcp`: the Model Context Protocol over stdio in front of the
+// assistant bridge ($VELTRA_MCP_PORT, default 8765; $VELTRA_MCP_TOKEN).
+void registerMcpCommand(CLI::App& app, CommandAction& action);
+
+}  // namespace veltra

@@ -1,0 +1,24 @@
+#include "host/bridge_services.h"
+
+#include <cstdio>
+
+#include "bridge/engine_commands.h"
+#include "bridge/workspace_tool_documents.h"
+
+namespace veltra {
+
+BridgeServices::BridgeServices(ProjectStore& store, Executor engine,
+                               const std::filesystem::path& dataDir)
+    : bridge_(store, engine, workspaceToolDocuments()),
+      activation_(store, bridge_),
+      control_(dataDir, engine,
+               [&store, this](const std::string& name, const nlohmann::json& args) {
+                 return runEngineCommand(store, bridge_, name, args);
+               }) {
+  if (const auto error = control_.start()) {
+    std::fprintf(stderr, "[bridge] command-line access to this engine is unavailable: %s\n",
+                 error->c_str());
+  }
+}
+
+}  // namespace veltra

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+
+#include "bridge/assistant_bridge.h"
+#include "core/clock.h"
+#include "host/engine_control.h"
+
+namespace veltra {
+
+class ProjectStore;
+
+// What a running engine offers outside its window: the assistant bridge,
+// started and stopped from the `mcp` settings, and the private control
+// channel through which `veltra tool` and `veltra settings` reach it.
+// Built before the engine thread starts; destroyed after it has ended.
+class BridgeServices {
+ public:
+  BridgeServices(ProjectStore& store, Executor engine, const std::filesystem::path& dataDir);
+  BridgeServices(const BridgeServices&) = delete;
+  BridgeServices& operator=(const BridgeServices&) = delete;
+
+  AssistantBridge& bridge() { return bridge_; }
+
+ private:
+  AssistantBridge bridge_;
+  AssistantBridgeActivation activation_;
+  EngineControl control_;
+};
+
+}  // namespace veltra

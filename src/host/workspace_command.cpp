@@ -1,0 +1,97 @@
+#include "host/workspace_command.h"
+
+#include <boost/asio/post.hpp>
+
+#include "bridge/assistant_bridge.h"
+#include "bridge/bridge_client.h"
+#include "bridge/engine_commands.h"
+#include "bridge/workspace_tool_documents.h"
+#include "core/project_store.h"
+#include "core/storage_queue.h"
+#include "core/system_clock.h"
+#include "core/toast_store.h"
+#include "host/data_directory.h"
+#include "host/engine_control.h"
+#include "host/engine_loop.h"
+#include "host/system_languages.h"
+#include "host/workspace_loading.h"
+#include "shell/localization.h"
+
+namespace veltra {
+
+namespace {
+
+std::variant<ToolResult, std::string> resultFromText(const std::string& text) {
+  const auto json = nlohmann::ordered_json::parse(text, nullptr, false);
+  if (!json.is_object() || !json.contains("ok") || !json["ok"].is_boolean()) {
+    return "unexpected answer from the running engine: " + text;
+  }
+  if (json["ok"].get<bool>()) return ToolResult::success(json.value("result", nullptr));
+  return ToolResult::failure(json.contains("error") && json["error"].is_string()
+                                 ? json["error"].get<std::string>()
+                                 : std::string("failed"));
+}
+
+std::variant<ToolResult, std::string> runInRunningEngine(const std::filesystem::path& dataDir,
+                                                         const std::string& name,
+                                                         const nlohmann::json& args) {
+  const auto endpoint = readRuntimeFile(dataDir);
+  if (!endpoint) {
+    return "Veltra is already running with the data directory " + dataDir.string() +
+           " and cannot be reached from the command line";
+  }
+  const nlohmann::json body = {{"name", name}, {"args", args}};
+  const auto reply = callBridge(endpoint->port, {"POST", "/mcp/tool", endpoint->secret,
+                                                 body.dump(), std::chrono::seconds(20)});
+  if (const auto* error = std::get_if<std::string>(&reply)) {
+    return "cannot reach the running engine: " + *error;
+  }
+  const auto& answer = std::get<HttpReply>(reply);
+  if (answer.status != 200) {
+    return "the running engine refused the request (HTTP " + std::to_string(answer.status) +
+           "): " + answer.body;
+  }
+  return resultFromText(answer.body);
+}
+
+ToolResult runInThisProcess(const std::filesystem::path& dataDir, const std::string& name,
+                            const nlohmann::json& args) {
+  EngineLoop loop;
+  AsioTimerSource timers(loop.context());
+  SystemClock clock;
+  StorageQueue storage(dataDir / kDatabaseFileName, loop.executor(), clock);
+  ToastStore toasts(timers);
+  ProjectStoreOptions options;
+  options.detectedLanguage = detectLanguage(systemPreferredLanguages(processEnvironment()));
+  ProjectStore store(storage, clock, timers, toasts, options);
+  AssistantBridge bridge(store, loop.executor(), workspaceToolDocuments());
+
+  ToolResult result = ToolResult::failure("the workspace could not be loaded");
+  boost::asio::post(loop.context(), [&] {
+    hydrateAndSeed(store, [&] {
+      if (store.state().hydrated) result = runEngineCommand(store, bridge, name, args);
+      store.flushPendingWrites([&] {
+        storage.drain();
+        loop.stop();
+      });
+    });
+  });
+  loop.start();
+  loop.join();
+  return result;
+}
+
+}  // namespace
+
+std::variant<ToolResult, std::string> runWorkspaceCommand(
+    const std::optional<std::string>& dataDirFlag, const std::string& name,
+    const nlohmann::json& args) {
+  const auto dataDir = resolveDataDirectory(dataDirFlag, processEnvironment(), VELTRA_APP_IDENTIFIER);
+  if (!dataDir) return std::string("no data directory: pass --data-dir or set VELTRA_DATA_DIR");
+  if (auto error = ensureDataDirectory(*dataDir)) return *error;
+  auto locked = DataDirectoryLock::acquire(*dataDir);
+  if (std::holds_alternative<std::string>(locked)) return runInRunningEngine(*dataDir, name, args);
+  return runInThisProcess(*dataDir, name, args);
+}
+
+}  // namespace veltra
