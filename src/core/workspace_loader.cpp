@@ -16,42 +16,107 @@ namespace {
 constexpr std::size_t kUnlisted = std::numeric_limits<std::size_t>::max();
 constexpr std::string_view kFolderOrderPrefix = "folderOrder:";
 
-using MetaMap = std::unordered_map<std::string, nlohmann::json>;
+using OrderList = std::vector<std::string>;
 
-MetaMap readMeta(SqliteDatabase& db) {
-  MetaMap meta;
+// The meta table as loading needs it: order lists (`projectOrder`,
+// `taskOrder:*`, `folderOrder:*`) as plain id lists, everything else as JSON.
+struct StoredMeta {
+  std::unordered_map<std::string, nlohmann::json> values;
+  std::unordered_map<std::string, OrderList> orders;
+  bool hasFolderOrder = false;
+
+  const OrderList* orderList(const std::string& key) const {
+    const auto it = orders.find(key);
+    return it == orders.end() ? nullptr : &it->second;
+  }
+};
+
+bool isOrderKey(std::string_view key) {
+  return key == "projectOrder" || key.starts_with("taskOrder:") ||
+         key.starts_with(kFolderOrderPrefix);
+}
+
+void skipSpace(std::string_view text, std::size_t& at) {
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\t' ||
+                              text[at] == '\r')) {
+    ++at;
+  }
+}
+
+// Reads an array of strings without escapes, the form every order list is
+// written in, without building a JSON tree; nullopt for anything else.
+std::optional<OrderList> parsePlainStringArray(std::string_view text) {
+  std::size_t at = 0;
+  skipSpace(text, at);
+  if (at >= text.size() || text[at++] != '[') return std::nullopt;
+  OrderList list;
+  skipSpace(text, at);
+  if (at < text.size() && text[at] == ']') {
+    ++at;
+  } else {
+    for (;;) {
+      if (at >= text.size() || text[at++] != '"') return std::nullopt;
+      const std::size_t end = text.find('"', at);
+      if (end == std::string_view::npos) return std::nullopt;
+      const std::string_view item = text.substr(at, end - at);
+      if (item.find('\\') != std::string_view::npos) return std::nullopt;
+      list.emplace_back(item);
+      at = end + 1;
+      skipSpace(text, at);
+      if (at >= text.size()) return std::nullopt;
+      const char separator = text[at++];
+      if (separator == ']') break;
+      if (separator != ',') return std::nullopt;
+      skipSpace(text, at);
+    }
+  }
+  skipSpace(text, at);
+  if (at != text.size()) return std::nullopt;
+  return list;
+}
+
+// An order list, or nullopt when the value is not an array. Entries that are
+// not texts keep their place but match no record.
+std::optional<OrderList> parseOrderList(std::string_view text) {
+  if (auto plain = parsePlainStringArray(text)) return plain;
+  const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (!json.is_array()) return std::nullopt;
+  OrderList list;
+  list.reserve(json.size());
+  for (const auto& item : json) list.push_back(item.is_string() ? item.get<std::string>() : "");
+  return list;
+}
+
+StoredMeta readMeta(SqliteDatabase& db) {
+  StoredMeta meta;
   SqliteStatement& select = db.cached("SELECT key, value FROM meta");
   while (select.step()) {
-    meta.emplace(select.columnText(0),
-                 nlohmann::json::parse(select.columnView(1), nullptr, /*allow_exceptions=*/false));
+    std::string key = select.columnText(0);
+    const std::string_view value = select.columnView(1);
+    if (key.starts_with(kFolderOrderPrefix)) meta.hasFolderOrder = true;
+    if (isOrderKey(key)) {
+      if (auto list = parseOrderList(value)) meta.orders.emplace(std::move(key), std::move(*list));
+    } else {
+      meta.values.emplace(std::move(key),
+                          nlohmann::json::parse(value, nullptr, /*allow_exceptions=*/false));
+    }
   }
   return meta;
 }
 
-const nlohmann::json* orderList(const MetaMap& meta, const std::string& key) {
-  const auto it = meta.find(key);
-  return it != meta.end() && it->second.is_array() ? &it->second : nullptr;
-}
-
 // Position of each id in a stored order list (first occurrence wins).
-std::unordered_map<std::string_view, std::size_t> positions(const nlohmann::json& list) {
+std::unordered_map<std::string_view, std::size_t> positions(const OrderList& list) {
   std::unordered_map<std::string_view, std::size_t> result;
   result.reserve(list.size());
-  for (std::size_t index = 0; index < list.size(); ++index) {
-    if (list[index].is_string()) {
-      result.emplace(list[index].get_ref<const std::string&>(), index);
-    }
-  }
+  for (std::size_t index = 0; index < list.size(); ++index) result.emplace(list[index], index);
   return result;
 }
 
 // Rank of `id` in a short list, found by scanning (cheaper than hashing for
 // the few tasks of one project).
-std::size_t scanRank(const nlohmann::json& list, std::string_view id) {
-  for (std::size_t index = 0; index < list.size(); ++index) {
-    if (list[index].is_string() && list[index].get_ref<const std::string&>() == id) return index;
-  }
-  return kUnlisted;
+std::size_t scanRank(const OrderList& list, std::string_view id) {
+  const auto it = std::find(list.begin(), list.end(), id);
+  return it == list.end() ? kUnlisted : static_cast<std::size_t>(it - list.begin());
 }
 
 constexpr std::size_t kScanLimit = 16;
@@ -59,7 +124,7 @@ constexpr std::size_t kScanLimit = 16;
 // Sorts records by their rank in `list` (unlisted last), then by creation
 // time, keeping the incoming order for full ties.
 template <typename Record>
-void orderByList(std::vector<std::shared_ptr<Record>>& records, const nlohmann::json& list) {
+void orderByList(std::vector<std::shared_ptr<Record>>& records, const OrderList& list) {
   std::vector<std::pair<std::size_t, std::size_t>> keys(records.size());  // rank, index
   if (list.size() <= kScanLimit) {
     for (std::size_t index = 0; index < records.size(); ++index) {
@@ -131,12 +196,12 @@ void attachTasks(SqliteDatabase& db, const std::vector<std::shared_ptr<Project>>
   }
 }
 
-void orderTasks(const MetaMap& meta, const std::vector<std::shared_ptr<Project>>& projects) {
+void orderTasks(const StoredMeta& meta, const std::vector<std::shared_ptr<Project>>& projects) {
   for (const auto& project : projects) {
     if (project->tasks.size() < 2) continue;
     // Full ties keep table order, which is the same on every load.
     auto& tasks = project->tasks;
-    if (const auto* list = orderList(meta, taskOrderKey(project->id))) {
+    if (const auto* list = meta.orderList(taskOrderKey(project->id))) {
       orderByList(tasks, *list);
     } else {
       orderByCreation(tasks);
@@ -152,15 +217,10 @@ std::vector<std::shared_ptr<Folder>> readFolders(SqliteDatabase& db) {
   return folders;
 }
 
-bool hasFolderOrder(const MetaMap& meta) {
-  return std::any_of(meta.begin(), meta.end(),
-                     [](const auto& entry) { return entry.first.starts_with(kFolderOrderPrefix); });
-}
-
 // Groups folders by parent in order of each parent's first occurrence and
 // orders each group by its stored sibling list, if it has one.
-void orderFolders(const MetaMap& meta, std::vector<std::shared_ptr<Folder>>& folders) {
-  if (!hasFolderOrder(meta)) return;
+void orderFolders(const StoredMeta& meta, std::vector<std::shared_ptr<Folder>>& folders) {
+  if (!meta.hasFolderOrder) return;
   std::vector<std::optional<std::string>> parents;
   std::vector<std::vector<std::shared_ptr<Folder>>> groups;
   std::unordered_map<std::string, std::size_t> groupOfParent;  // root: ""
@@ -175,17 +235,17 @@ void orderFolders(const MetaMap& meta, std::vector<std::shared_ptr<Folder>>& fol
   }
   folders.clear();
   for (std::size_t index = 0; index < groups.size(); ++index) {
-    if (const auto* list = orderList(meta, folderOrderKey(parents[index]))) {
+    if (const auto* list = meta.orderList(folderOrderKey(parents[index]))) {
       orderByList(groups[index], *list);
     }
     for (auto& folder : groups[index]) folders.push_back(std::move(folder));
   }
 }
 
-WorkspaceSettings readSettings(const MetaMap& meta) {
+WorkspaceSettings readSettings(const StoredMeta& meta) {
   WorkspaceSettings settings = WorkspaceSettings::defaults();
   for (const auto& key : settingsMetaKeys()) {
-    if (const auto it = meta.find(key); it != meta.end()) applySettingsMeta(settings, key, it->second);
+    if (const auto it = meta.values.find(key); it != meta.values.end()) applySettingsMeta(settings, key, it->second);
   }
   return settings;
 }
@@ -194,14 +254,14 @@ WorkspaceSettings readSettings(const MetaMap& meta) {
 
 LoadedWorkspace loadWorkspace(SqliteDatabase& db) {
   SqliteTransaction snapshot(db);
-  const MetaMap meta = readMeta(db);
+  const StoredMeta meta = readMeta(db);
   auto projects = readProjects(db);
   attachTasks(db, projects);
   auto folders = readFolders(db);
   snapshot.commit();
 
   orderTasks(meta, projects);
-  if (const auto* list = orderList(meta, "projectOrder")) orderByList(projects, *list);
+  if (const auto* list = meta.orderList("projectOrder")) orderByList(projects, *list);
   orderFolders(meta, folders);
 
   LoadedWorkspace workspace;

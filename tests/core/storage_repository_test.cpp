@@ -104,6 +104,16 @@ TEST_F(RepositoryTest, StoredProjectOrderComesFirstThenUnlistedByCreation) {
             (std::vector<std::string>{"c", "a", "d", "b", "e"}));
 }
 
+TEST_F(RepositoryTest, OrderListsWithEscapesOrOtherValuesStillOrder) {
+  for (const auto& [id, created] : {std::pair{"a", 1}, {"q\"x", 2}, {"b\\y", 3}}) {
+    repository_.upsertProject(makeProject(id, created));
+  }
+  repository_.setMeta("projectOrder", nlohmann::json{"b\\y", 5, nullptr, "q\"x"});
+  EXPECT_EQ(idsOf(repository_.loadAll().projects), (std::vector<std::string>{"b\\y", "q\"x", "a"}));
+  repository_.setMeta("projectOrder", nlohmann::json{{"not", "a list"}});
+  EXPECT_EQ(idsOf(repository_.loadAll().projects), (std::vector<std::string>{"a", "b\\y", "q\"x"}));
+}
+
 TEST_F(RepositoryTest, TasksFollowTheirStoredOrderThenCreation) {
   Project project = makeProject("p1");
   project.tasks = {makeTask("t1", 30), makeTask("t2", 10), makeTask("t3", 20), makeTask("t4", 5)};
