@@ -103,9 +103,7 @@ void timeOperation(benchmark::State& state, LoadedStore& loaded, Operation opera
       state.ResumeTiming();
     }
   }
-  state.PauseTiming();
-  loaded.settle();
-  state.ResumeTiming();
+  loaded.settle();  // after the timed loop
   state.counters["projects"] = static_cast<double>(loaded.store().state().projects->size());
 }
 
