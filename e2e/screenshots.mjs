@@ -1,12 +1,15 @@
 // Takes screenshots of the running program for a look by eye:
 //   node screenshots.mjs [output-dir]
+// VELTRA_URL points it at an engine that is already running.
 import { mkdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { eventually, openBrowser, startEngine } from './harness.mjs';
 
 const out = process.argv[2] ?? 'artifacts';
 mkdirSync(out, { recursive: true });
-const engine = await startEngine();
+const engine = process.env.VELTRA_URL
+  ? { url: process.env.VELTRA_URL, dataDir: null, stop: async () => {} }
+  : await startEngine();
 const browser = await openBrowser();
 const { page } = browser;
 const shot = (name) => page.screenshot({ path: join(out, `${name}.png`) });
@@ -56,6 +59,6 @@ try {
 } finally {
   await browser.close();
   await engine.stop();
-  rmSync(engine.dataDir, { recursive: true, force: true });
+  if (engine.dataDir) rmSync(engine.dataDir, { recursive: true, force: true });
 }
 console.log(`screenshots in ${out}`);

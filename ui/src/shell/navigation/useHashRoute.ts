@@ -77,8 +77,11 @@ export function useHashRoute(): void {
     applyRoute(client, false).catch(reportFailure('route'));
   }, [client, projects, hydrated]);
 
+  // The address follows the dashboard, unless it holds another route that is still being applied.
   useEffect(() => {
-    if (hydrated && view === 'dashboard' && activeProjectId === null) navigateTo(DASHBOARD_LINK);
+    if (!hydrated || view !== 'dashboard' || activeProjectId !== null) return;
+    const pending = parseRoute(window.location.hash).kind;
+    if (pending === 'none' || pending === 'dashboard') navigateTo(DASHBOARD_LINK);
   }, [hydrated, view, activeProjectId]);
 
   useEffect(() => {

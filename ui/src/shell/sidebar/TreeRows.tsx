@@ -91,7 +91,7 @@ export function ProjectRow(props: RowShellProps & { project: Project; active: bo
       aria-current={active ? 'page' : undefined}
       tabIndex={0}
       className={`tree-row project-row${active ? ' active' : ''}${project.fillColor ? ' filled' : ''} ${feedbackClass(feedback)}`}
-      style={{ paddingLeft: 8 + depth * 14 + 18, background }}
+      style={{ paddingLeft: 8 + depth * 14, background }}
       data-project-id={project.id}
       onClick={onOpen}
       onKeyDown={(event) => {

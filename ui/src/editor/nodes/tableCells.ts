@@ -1,0 +1,65 @@
+// Table cells with a fill colour and per-side border styles.
+import { TableCell, TableHeader } from '@tiptap/extension-table';
+
+export type CellBorder = 'thin' | 'dashed' | 'thick' | 'double';
+const kBorders: readonly CellBorder[] = ['thin', 'dashed', 'thick', 'double'];
+const kBorderCss: Record<CellBorder, string> = {
+  thin: '1px solid var(--text)',
+  dashed: '2px dashed var(--text)',
+  thick: '3px solid var(--text)',
+  double: '4px double var(--text)',
+};
+
+function parseColwidth(element: HTMLElement): number[] | null {
+  const value = element.getAttribute('colwidth');
+  if (!value) return null;
+  const widths = value.split(',').map((part) => Number.parseInt(part, 10));
+  return widths.every((width) => Number.isFinite(width) && width > 0) ? widths : null;
+}
+
+function borderAttribute(dataName: string, cssSide: string, attribute: string) {
+  return {
+    default: null,
+    parseHTML: (element: HTMLElement) => {
+      const value = element.getAttribute(dataName);
+      return value && (kBorders as readonly string[]).includes(value) ? value : null;
+    },
+    renderHTML: (attributes: Record<string, unknown>) => {
+      const value = attributes[attribute] as CellBorder | null | undefined;
+      if (!value || !(value in kBorderCss)) return {};
+      return { [dataName]: value, style: `border-${cssSide}: ${kBorderCss[value]}` };
+    },
+  };
+}
+
+// Exactly the stored cell attributes, in their stored order.
+function cellAttributes() {
+  return {
+    colspan: { default: 1 },
+    rowspan: { default: 1 },
+    colwidth: {
+      default: null,
+      parseHTML: parseColwidth,
+      renderHTML: (attributes: { colwidth?: number[] | null }) =>
+        attributes.colwidth ? { colwidth: attributes.colwidth.join(',') } : {},
+    },
+    backgroundColor: {
+      default: null,
+      parseHTML: (element: HTMLElement) => element.style.backgroundColor || null,
+      renderHTML: (attributes: { backgroundColor?: string | null }) =>
+        attributes.backgroundColor ? { style: `background-color: ${attributes.backgroundColor}` } : {},
+    },
+    borderTop: borderAttribute('data-bt', 'top', 'borderTop'),
+    borderRight: borderAttribute('data-br', 'right', 'borderRight'),
+    borderBottom: borderAttribute('data-bb', 'bottom', 'borderBottom'),
+    borderLeft: borderAttribute('data-bl', 'left', 'borderLeft'),
+  };
+}
+
+export const EditorTableCell = TableCell.extend({
+  addAttributes: cellAttributes,
+});
+
+export const EditorTableHeader = TableHeader.extend({
+  addAttributes: cellAttributes,
+});
