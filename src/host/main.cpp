@@ -2,6 +2,7 @@
 // subcommands are added) in front of the engine.
 #include <CLI/CLI.hpp>
 
+#include "host/bridge_commands.h"
 #include "host/command_line.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +13,9 @@ int main(int argc, char** argv) {
   veltra::registerDesktopMode(app, action);  // the default when no subcommand is given
   veltra::registerServeCommand(app, action);
   // Further subcommands register here, each from its own file.
+  veltra::registerToolCommand(app, action);
+  veltra::registerSettingsCommand(app, action);
+  veltra::registerMcpCommand(app, action);
 
   try {
     app.parse(argc, argv);
