@@ -1,6 +1,8 @@
 #include "core/sqlite_database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -33,6 +35,11 @@ SqliteDatabase& SqliteDatabase::operator=(SqliteDatabase&& other) noexcept {
 SqliteDatabase::~SqliteDatabase() { cache_.clear(); }
 
 SqliteDatabase SqliteDatabase::open(const std::filesystem::path& path) {
+  // The workspace (settings included) is private to the user: a new file is
+  // made owner-only before SQLite creates it; its journals take the same mode.
+  if (const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); fd >= 0) {
+    ::close(fd);
+  }
   sqlite3* raw = nullptr;
   const int code = sqlite3_open_v2(path.c_str(), &raw,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |

@@ -131,6 +131,18 @@ TEST(StorageSchema, FileThatIsNotADatabaseFailsToOpenAndKeepsItsBytes) {
   EXPECT_EQ(after, bytes);
 }
 
+TEST(StorageSchema, NewDatabaseFilesArePrivateToTheUser) {
+  TempDir dir;
+  SqliteDatabase db = SqliteDatabase::open(dir.file("veltra.db"));
+  upgradeSchema(db, kNow);
+  for (const char* name : {"veltra.db", "veltra.db-wal"}) {
+    const auto permissions = std::filesystem::status(dir.file(name)).permissions();
+    EXPECT_EQ(permissions & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none)
+        << name;
+  }
+}
+
 TEST(StorageSchema, FailedUpgradeStepLeavesTheOldVersion) {
   TempDir dir;
   SqliteDatabase db = SqliteDatabase::open(dir.file("veltra.db"));
