@@ -1,6 +1,6 @@
 // The window's columns: sidebar, main area and, for a text project, the task
 // panel; on narrow windows the side columns become drawers.
-import { useEffect, useState } from 'react';
+import { Suspense, useEffect, useState } from 'react';
 import { useWorkspace } from '../engine/hooks';
 import { useT } from '../i18n';
 import { applyColorVariables } from './frame/colorVariables';
@@ -76,7 +76,9 @@ export function Frame() {
       )}
       <main className="main-area">
         <ViewErrorBoundary resetKeys={[view, activeProjectId]}>
-          <MainArea />
+          <Suspense fallback={<div className="center-screen">{t('common.loading')}</div>}>
+            <MainArea />
+          </Suspense>
         </ViewErrorBoundary>
       </main>
       {textProject && !narrow && !collapsed && (

@@ -5,15 +5,10 @@ import type { Theme } from '../../engine/protocol';
 import { SUPPORTED_LANGUAGES, applyLanguage, useT } from '../../i18n';
 import { Modal } from '../frame/Modal';
 import { reportFailure } from '../reportFailure';
+import { zoneLabel } from './zoneLabel';
 import './SettingsDialog.css';
 
 const kThemes: Theme[] = ['system', 'dark', 'light'];
-
-/** A zone as shown in the list: underscores as spaces, the device's own zone marked. */
-export function zoneLabel(zone: string, deviceZone: string, deviceSuffix: string): string {
-  const name = zone.replace(/_/g, ' ');
-  return zone === deviceZone ? `${name}  ${deviceSuffix}` : name;
-}
 
 export function SettingsDialog({ onClose }: { onClose: () => void }) {
   const { t, language } = useT();
