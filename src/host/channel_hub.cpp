@@ -12,6 +12,32 @@ std::string errorReply(const nlohmann::json& id, const std::string& message) {
   return wireText({{"id", id}, {"ok", false}, {"error", message}});
 }
 
+// Deeper JSON is refused before parsing: serialising it again would recurse
+// that deep. Real documents nest a few dozen levels.
+constexpr int kMaxNesting = 512;
+
+bool nestsDeeperThan(std::string_view text, int limit) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
 std::string replyText(const nlohmann::json& id, const OpOutcome& outcome) {
   if (!outcome.ok) return errorReply(id, outcome.error);
   if (!outcome.rawResult.empty()) {
@@ -29,6 +55,9 @@ void ChannelHub::onOpen(const std::shared_ptr<ChannelPeer>& peer) {
 }
 
 void ChannelHub::onMessage(const std::shared_ptr<ChannelPeer>& peer, std::string_view text) {
+  if (nestsDeeperThan(text, kMaxNesting)) {
+    return peer->send(errorReply(nullptr, "malformed message: nested too deeply"));
+  }
   const nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
   if (message.is_discarded()) return peer->send(errorReply(nullptr, "malformed message: not JSON"));
   if (!message.is_object()) {

@@ -10,6 +10,7 @@ OpTable buildChannelOps(const OpContext& context) {
   registerSettingsOps(table, context);
   registerQueryOps(table, context);
   registerAppOps(table, context);
+  registerDocumentOps(table, context);
   return table;
 }
 

@@ -31,5 +31,6 @@ void registerTaskOps(OpTable& table, const OpContext& context);      // ops_task
 void registerSettingsOps(OpTable& table, const OpContext& context);  // ops_settings.cpp
 void registerQueryOps(OpTable& table, const OpContext& context);     // ops_queries.cpp
 void registerAppOps(OpTable& table, const OpContext& context);       // ops_app.cpp
+void registerDocumentOps(OpTable& table, const OpContext& context);  // ops_documents.cpp
 
 }  // namespace veltra

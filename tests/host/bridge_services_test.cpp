@@ -1,0 +1,130 @@
+#include "host/bridge_services.h"
+
+#include <sys/stat.h>
+
+#include <future>
+#include <optional>
+#include <variant>
+
+#include <boost/asio/post.hpp>
+#include <gtest/gtest.h>
+
+#include "bridge/bridge_client.h"
+#include "core/fake_time.h"
+#include "core/project_store.h"
+#include "core/storage_queue.h"
+#include "core/toast_store.h"
+#include "engine_harness.h"
+#include "host/data_directory.h"
+#include "host/engine_loop.h"
+#include "host/workspace_command.h"
+#include "host/workspace_loading.h"
+
+namespace veltra {
+namespace {
+
+using testing::TempDirectory;
+
+// An engine holding its data directory, with the bridge services a running
+// `veltra` offers.
+class RunningEngine {
+ public:
+  explicit RunningEngine(const std::filesystem::path& dataDir)
+      : lock_(std::get<DataDirectoryLock>(DataDirectoryLock::acquire(dataDir))),
+        storage_(dataDir / kDatabaseFileName, loop_.executor(), clock_),
+        timers_(loop_.context()),
+        toasts_(timers_),
+        store_(storage_, clock_, timers_, toasts_),
+        services_(std::make_unique<BridgeServices>(store_, loop_.executor(), dataDir)) {
+    loop_.start();
+    onEngine([this](std::function<void()> done) { hydrateAndSeed(store_, done); });
+  }
+
+  ~RunningEngine() {
+    onEngine([this](std::function<void()> done) { store_.flushPendingWrites(done); });
+    storage_.drain();
+    loop_.stop();
+    loop_.join();
+    services_.reset();
+  }
+
+  // Runs `work` on the engine thread and waits until it calls `done`.
+  void onEngine(std::function<void(std::function<void()> done)> work) {
+    auto finished = std::make_shared<std::promise<void>>();
+    boost::asio::post(loop_.context(), [work, finished] { work([finished] { finished->set_value(); }); });
+    finished->get_future().wait();
+  }
+
+  std::size_t folderCount() {
+    std::size_t count = 0;
+    onEngine([&](std::function<void()> done) {
+      count = store_.state().folders->size();
+      done();
+    });
+    return count;
+  }
+
+ private:
+  DataDirectoryLock lock_;
+  EngineLoop loop_;
+  testing::FakeClock clock_;
+  StorageQueue storage_;
+  AsioTimerSource timers_;
+  ToastStore toasts_;
+  ProjectStore store_;
+  std::unique_ptr<BridgeServices> services_;
+};
+
+ToolResult expectResult(const std::variant<ToolResult, std::string>& outcome) {
+  if (const auto* error = std::get_if<std::string>(&outcome)) {
+    ADD_FAILURE() << *error;
+    return ToolResult::failure(*error);
+  }
+  return std::get<ToolResult>(outcome);
+}
+
+TEST(BridgeServices, CommandLineReachesTheRunningEngineThroughAPrivateRuntimeFile) {
+  TempDirectory directory;
+  const std::string dataDir = directory.path().string();
+  {
+    RunningEngine engine(directory.path());
+    const auto runtimeFile = directory.path() / kRuntimeFileName;
+    struct stat info {};
+    ASSERT_EQ(::stat(runtimeFile.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600U);
+    const auto endpoint = readRuntimeFile(directory.path());
+    ASSERT_TRUE(endpoint);
+    EXPECT_EQ(endpoint->secret.size(), 32U);
+
+    const auto created =
+        expectResult(runWorkspaceCommand(dataDir, "create_folder", {{"name", "Inbox"}}));
+    EXPECT_TRUE(created.ok) << created.error;
+    EXPECT_EQ(created.result["name"], "Inbox");
+    EXPECT_EQ(engine.folderCount(), 1U);
+
+    const auto set = expectResult(
+        runWorkspaceCommand(dataDir, "settings.set", {{"name", "theme"}, {"value", "dark"}}));
+    EXPECT_EQ(set.result, "dark");
+    const auto refused = expectResult(runWorkspaceCommand(dataDir, "get_project", {}));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, "missing required field: projectId");
+
+    // Without the secret the channel answers nobody.
+    const auto stranger = callBridge(endpoint->port, {"GET", "/mcp/tools", "guess", "", std::chrono::seconds(5)});
+    ASSERT_TRUE(std::holds_alternative<HttpReply>(stranger));
+    EXPECT_EQ(std::get<HttpReply>(stranger).status, 401);
+  }
+  EXPECT_FALSE(std::filesystem::exists(directory.path() / kRuntimeFileName));
+
+  // With no engine running the command runs in this process, on the same data.
+  const auto theme = expectResult(runWorkspaceCommand(dataDir, "settings.get", {{"name", "theme"}}));
+  EXPECT_EQ(theme.result, "dark");
+  const auto second =
+      expectResult(runWorkspaceCommand(dataDir, "create_folder", {{"name", "Later"}}));
+  EXPECT_TRUE(second.ok);
+  RunningEngine again(directory.path());
+  EXPECT_EQ(again.folderCount(), 2U);
+}
+
+}  // namespace
+}  // namespace veltra

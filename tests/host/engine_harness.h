@@ -1,0 +1,120 @@
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+
+#include <boost/asio/post.hpp>
+
+#include "core/fake_time.h"
+#include "core/project_store.h"
+#include "core/storage_queue.h"
+#include "core/toast_store.h"
+#include "host/asset_source.h"
+#include "host/channel_hub.h"
+#include "host/channel_ops.h"
+#include "host/channel_server.h"
+#include "host/engine_loop.h"
+#include "host/state_events.h"
+#include "host/workspace_loading.h"
+
+namespace veltra::testing {
+
+// A fresh directory, removed with its contents at the end.
+class TempDirectory {
+ public:
+  TempDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "veltra-host-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TempDirectory(const TempDirectory&) = delete;
+  TempDirectory& operator=(const TempDirectory&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The whole engine as `veltra serve` wires it, on a real engine thread, a
+// real SQLite database in a temporary directory and a real loopback port,
+// with a fixed clock. The workspace is loaded and seeded before the test runs.
+class EngineHarness {
+ public:
+  static constexpr const char* kToken = "test-token-0123456789abcdefghijk";
+
+  EngineHarness()
+      : storage_(directory_.path() / kDatabaseFileName, loop_.executor(), clock_),
+        timers_(loop_.context()),
+        toasts_(timers_),
+        store_(storage_, clock_, timers_, toasts_, storeOptions()),
+        publisher_(store_, toasts_,
+                   [this](const std::shared_ptr<const std::string>& text) {
+                     if (server_) server_->broadcast(text);
+                   }),
+        ops_(buildChannelOps({store_, toasts_, clock_, publisher_, buildAppInfo(false)})),
+        hub_(ops_, publisher_),
+        server_(std::make_unique<ChannelServer>(loop_.context(), kToken, assets_, hub_)) {
+    if (auto error = server_->listen(0)) throw std::runtime_error(*error);
+    loop_.start();
+    auto loaded = std::make_shared<std::promise<void>>();
+    onEngine([this, loaded] {
+      hydrateAndSeed(store_, [loaded] { loaded->set_value(); });
+      return 0;
+    });
+    loaded->get_future().wait();
+  }
+
+  ~EngineHarness() {
+    onEngine([this] {
+      server_->close();
+      return 0;
+    });
+    storage_.drain();
+    loop_.stop();
+    loop_.join();
+  }
+
+  unsigned short port() const { return server_->port(); }
+  std::string host() const { return "127.0.0.1:" + std::to_string(port()); }
+
+  // Runs `work` on the engine thread and returns its result.
+  template <typename Work>
+  auto onEngine(Work work) -> decltype(work()) {
+    std::packaged_task<decltype(work())()> task(std::move(work));
+    auto result = task.get_future();
+    boost::asio::post(loop_.context(), [&task] { task(); });
+    return result.get();
+  }
+
+  ProjectStore& store() { return store_; }
+
+ private:
+  static ProjectStoreOptions storeOptions() {
+    ProjectStoreOptions options;
+    options.deviceZone = [] { return std::string("Europe/Berlin"); };
+    return options;
+  }
+
+  TempDirectory directory_;
+  EngineLoop loop_;
+  FakeClock clock_;
+  StorageQueue storage_;
+  AsioTimerSource timers_;
+  ToastStore toasts_;
+  ProjectStore store_;
+  StatePublisher publisher_;
+  OpTable ops_;
+  ChannelHub hub_;
+  EmbeddedAssetSource assets_;
+  std::unique_ptr<ChannelServer> server_;
+};
+
+}  // namespace veltra::testing
