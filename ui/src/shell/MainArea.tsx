@@ -1,6 +1,7 @@
 // The main area: which view is shown. Views built elsewhere are announced by
 // their title here until their own code lands.
 import { useWorkspace } from '../engine/hooks';
+import { TextEditor } from '../editor/TextEditor';
 import { useT } from '../i18n';
 import { DailyNoteBar } from './daily/DailyNoteBar';
 import { useShellDialogs } from './dialogs/ShellDialogs';
@@ -39,7 +40,11 @@ function ProjectView({ projectId }: { projectId: string | null }) {
   return (
     <div className="view-page">
       {project.dateKey && <DailyNoteBar date={project.dateKey} />}
-      <h1 className="view-title project-title">{project.name}</h1>
+      {project.kind === 'canvas' ? (
+        <h1 className="view-title project-title">{project.name}</h1>
+      ) : (
+        <TextEditor key={project.id} projectId={project.id} />
+      )}
     </div>
   );
 }

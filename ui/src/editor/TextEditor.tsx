@@ -1,0 +1,123 @@
+// The text project's editor: the document of one project, loaded from the
+// engine and saved back; task spans styled by their task's status.
+import { EditorContent, useEditor } from '@tiptap/react';
+import { useEffect, useMemo, useRef } from 'react';
+import { useEngine, useWorkspace } from '../engine/hooks';
+import type { Task } from '../engine/protocol';
+import { useT } from '../i18n';
+import { DocumentSession } from './documentSession';
+import { buildExtensions } from './extensions';
+import { taskStatusStyleText } from './taskStatusStyles';
+import type { TaskHost } from './tasks/taskHighlight';
+import './TextEditor.css';
+
+const kStatusStyleId = 'veltra-task-completed';
+
+function scrollParentOf(element: HTMLElement | null): HTMLElement | null {
+  for (let node = element?.parentElement ?? null; node; node = node.parentElement) {
+    const overflow = getComputedStyle(node).overflowY;
+    if (overflow === 'auto' || overflow === 'scroll') return node;
+  }
+  return null;
+}
+
+function sameTasks(a: readonly Task[], b: readonly Task[]): boolean {
+  return a.length === b.length && a.every((task, index) => task === b[index]);
+}
+
+/** Keeps the style element that colours spans by status in step with the project's tasks. */
+function useTaskStatusStyles(tasks: readonly Task[]): void {
+  useEffect(() => {
+    let element = document.getElementById(kStatusStyleId);
+    if (!element) {
+      element = document.createElement('style');
+      element.id = kStatusStyleId;
+      document.head.appendChild(element);
+    }
+    element.textContent = taskStatusStyleText(tasks);
+  }, [tasks]);
+  useEffect(() => () => document.getElementById(kStatusStyleId)?.remove(), []);
+}
+
+export interface TextEditorProps {
+  projectId: string;
+  /** A click on a task span (the task panel makes it its active task). */
+  onTaskClick?: (taskId: string) => void;
+}
+
+/** Mount with `key={projectId}`: one editor session per open project. */
+export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
+  const client = useEngine();
+  const { t } = useT();
+  const session = useRef<DocumentSession | null>(null);
+  const holder = useRef<HTMLDivElement | null>(null);
+  const tasks = useWorkspace(
+    (state) => state.projects.find((project) => project.id === projectId)?.tasks ?? [],
+    sameTasks,
+  );
+  const remoteSyncTick = useWorkspace((state) => state.remoteSyncTick);
+  useTaskStatusStyles(tasks);
+
+  const host = useMemo<TaskHost>(
+    () => ({
+      createTask: (taskId, markId, text) => {
+        void client.request('addTask', { projectId, taskId, text, markId });
+      },
+      hasActiveProject: () => true,
+      taskExists: (taskId) =>
+        [...client.state.projects, ...client.state.trashedProjects].some((project) =>
+          project.tasks.some((task) => task.id === taskId),
+        ),
+      notePasted: (taskId, fromTaskId) => session.current?.notePasted(taskId, fromTaskId),
+    }),
+    [client, projectId],
+  );
+
+  const editor = useEditor(
+    {
+      extensions: buildExtensions({ host, placeholder: t('editor.placeholderDoc') }),
+      editorProps: { attributes: { class: 'editor-content', spellcheck: 'true' } },
+      immediatelyRender: true,
+    },
+    [host],
+  );
+
+  useEffect(() => {
+    if (!editor) return;
+    const current = new DocumentSession(editor, client, projectId, () => scrollParentOf(holder.current));
+    session.current = current;
+    void current.load(false);
+    const flush = () => current.flush();
+    const flushWhenHidden = () => {
+      if (document.visibilityState === 'hidden') current.flush();
+    };
+    window.addEventListener('pagehide', flush);
+    document.addEventListener('visibilitychange', flushWhenHidden);
+    return () => {
+      window.removeEventListener('pagehide', flush);
+      document.removeEventListener('visibilitychange', flushWhenHidden);
+      current.dispose();
+      session.current = null;
+    };
+  }, [editor, client, projectId]);
+
+  // A remote change of the stored document reloads it, keeping the scroll offset.
+  const seenTick = useRef(remoteSyncTick);
+  useEffect(() => {
+    if (remoteSyncTick <= seenTick.current) return;
+    seenTick.current = remoteSyncTick;
+    void session.current?.load(true);
+  }, [remoteSyncTick]);
+
+  const handleClick = (event: React.MouseEvent) => {
+    const mark = (event.target as HTMLElement).closest('mark[data-task-id]');
+    const taskId = mark?.getAttribute('data-task-id');
+    if (taskId) onTaskClick?.(taskId);
+  };
+
+  return (
+    <div className="text-editor" ref={holder} onClick={handleClick}>
+      <EditorContent editor={editor} />
+    </div>
+  );
+}
