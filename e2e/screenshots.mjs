@@ -17,7 +17,12 @@ try {
   await page.goto(engine.url);
   await page.locator('.tree-row.project-row', { hasText: 'Website Redesign' }).waitFor({ timeout: 20000 });
   await page.evaluate(() => (window.location.hash = '#/project/proj-ws'));
-  await eventually(async () => (await page.locator('main h1').textContent()) === 'Website Redesign', 'project');
+  await eventually(async () => (await page.locator('.tree-row[aria-current=page]').textContent()).includes('Website Redesign'), 'project');
+  await page.waitForTimeout(500);
+  await shot('01-sidebar-system');
+  await page.getByRole('button', { name: 'Settings' }).click();
+  await page.getByRole('dialog', { name: 'Settings' }).getByRole('button', { name: 'Dark' }).click();
+  await page.keyboard.press('Escape');
   await page.waitForTimeout(300);
   await shot('01-sidebar-dark');
 

@@ -66,7 +66,7 @@ describe('sidebar', () => {
     await newProject.getByLabel('Project name').fill('Launch Plan');
     await newProject.getByRole('button', { name: 'Create' }).click();
     await projectRow('Launch Plan').waitFor();
-    await eventually(async () => (await mainTitle().textContent()) === 'Launch Plan', 'the new project to open');
+    await eventually(async () => (await projectRow('Launch Plan').getAttribute('aria-current')) === 'page', 'the new project to open');
     assert.match(page.url(), /#\/project\/[^/]+$/);
 
     await page.getByRole('button', { name: 'New folder', exact: true }).click();
@@ -116,8 +116,8 @@ describe('routes', () => {
     await page.evaluate(() => {
       window.location.hash = '#/project/proj-ws';
     });
-    await eventually(async () => (await mainTitle().textContent()) === 'Website Redesign', 'the project');
-    assert.equal(await projectRow('Website Redesign').getAttribute('aria-current'), 'page');
+    await eventually(async () => (await projectRow('Website Redesign').getAttribute('aria-current')) === 'page', 'the project');
+    assert.equal(await page.locator('.tree-row[aria-current=page]').count(), 1);
     assert.equal(await projectRow('Website Redesign').locator('.progress-ring').count(), 1);
   });
 
