@@ -1,0 +1,125 @@
+// More of the frame end to end: nesting folders by drag and drop, refusing a
+// drop into a descendant, ordering projects, "Complete all", panel limits,
+// theme memory and the time-zone choice.
+import assert from 'node:assert/strict';
+import { rmSync } from 'node:fs';
+import { after, before, test } from 'node:test';
+import { eventually, openBrowser, startEngine } from '../harness.mjs';
+
+let engine;
+let browser;
+let page;
+
+const projectRow = (name) => page.locator('.tree-row.project-row', { hasText: name });
+const folderRow = (name) => page.locator('.tree-row.folder-row', { hasText: name });
+const rowNames = () => page.locator('.tree-row').evaluateAll((rows) => rows.map((row) => row.textContent.trim()));
+
+async function dragTo(source, target, fraction) {
+  const from = await source.boundingBox();
+  const to = await target.boundingBox();
+  await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(from.x + from.width / 2 + 6, from.y + from.height / 2 + 6, { steps: 3 });
+  await page.mouse.move(to.x + to.width / 2, to.y + to.height * fraction, { steps: 12 });
+  await page.mouse.up();
+}
+
+async function newFolder(name) {
+  await page.getByRole('button', { name: 'New folder', exact: true }).click();
+  await page.getByRole('dialog', { name: 'New Folder' }).getByLabel('Folder name').fill(name);
+  await page.keyboard.press('Enter');
+  await folderRow(name).waitFor();
+}
+
+before(async () => {
+  engine = await startEngine();
+  browser = await openBrowser();
+  page = browser.page;
+  await page.goto(engine.url);
+  await projectRow('Website Redesign').waitFor({ timeout: 20000 });
+});
+
+after(async () => {
+  await browser?.close();
+  await engine?.stop();
+  if (engine) rmSync(engine.dataDir, { recursive: true, force: true });
+});
+
+test('a folder dropped on the middle of another nests, and never into its own descendant', async () => {
+  await newFolder('Alpha');
+  await newFolder('Beta');
+  await dragTo(folderRow('Beta'), folderRow('Alpha'), 0.5);
+  const nested = page.locator('[role=group]', { has: folderRow('Alpha') }).locator('.folder-row', { hasText: 'Beta' });
+  await eventually(async () => (await nested.count()) === 1, 'Beta inside Alpha');
+
+  const before = await rowNames();
+  await dragTo(folderRow('Alpha'), folderRow('Beta'), 0.5);
+  await page.waitForTimeout(500);
+  assert.deepEqual(await rowNames(), before);
+
+  await page.reload();
+  await folderRow('Beta').waitFor();
+  assert.equal(await page.locator('[role=group]', { has: folderRow('Alpha') }).locator('.folder-row', { hasText: 'Beta' }).count(), 1);
+});
+
+test('a project dropped on the upper half of another lands just before it', async () => {
+  await dragTo(projectRow('User Research Portal'), projectRow('Mobile App MVP'), 0.2);
+  await eventually(async () => {
+    const names = (await rowNames()).filter((name) => /Website|Mobile|User Research/.test(name));
+    return names[0].startsWith('Website') && names[1].startsWith('User Research') && names[2].startsWith('Mobile');
+  }, 'the new order');
+  await page.reload();
+  await projectRow('User Research Portal').waitFor();
+  const names = (await rowNames()).filter((name) => /Website|Mobile|User Research/.test(name));
+  assert.ok(names[1].startsWith('User Research'), names.join(' | '));
+});
+
+test('"Complete all" fills the project ring in green', async () => {
+  await projectRow('API Integration').click({ button: 'right' });
+  await page.getByRole('menuitem', { name: 'Complete all' }).click();
+  const ring = projectRow('API Integration').locator('.progress-ring');
+  await eventually(async () => (await ring.getAttribute('aria-label')) === '3 / 3 · 100%', 'a full ring');
+  assert.equal(await ring.locator('circle').nth(1).getAttribute('stroke'), '#22c55e');
+});
+
+test('the sidebar keeps between 160 and 420 px while resized', async () => {
+  const sidebar = page.locator('aside.sidebar');
+  const handle = page.locator('aside.sidebar .resize-handle');
+  const box = await handle.boundingBox();
+  await page.mouse.move(box.x + 2, box.y + 300);
+  await page.mouse.down();
+  await page.mouse.move(box.x - 400, box.y + 300, { steps: 5 });
+  await page.mouse.up();
+  assert.equal(Math.round((await sidebar.boundingBox()).width), 160);
+  const narrowBox = await handle.boundingBox();
+  await page.mouse.move(narrowBox.x + 2, narrowBox.y + 300);
+  await page.mouse.down();
+  await page.mouse.move(narrowBox.x + 700, narrowBox.y + 300, { steps: 5 });
+  await page.mouse.up();
+  assert.equal(Math.round((await sidebar.boundingBox()).width), 420);
+  await page.reload();
+  await projectRow('Website Redesign').waitFor();
+  assert.equal(Math.round((await page.locator('aside.sidebar').boundingBox()).width), 261);
+});
+
+test('the theme is applied and remembered for the next start; the zone choice is stored', async () => {
+  await page.getByRole('button', { name: 'Settings' }).click();
+  const settings = page.getByRole('dialog', { name: 'Settings' });
+  await settings.getByRole('button', { name: 'Dark' }).click();
+  await eventually(async () => page.evaluate(() => document.documentElement.classList.contains('dark')), 'the dark scheme');
+  assert.equal(await page.evaluate(() => localStorage.getItem('veltra:theme')), 'dark');
+
+  const zone = settings.locator('select');
+  await eventually(async () => (await zone.locator('option').count()) > 1, 'the zone list');
+  await zone.selectOption('Asia/Tokyo');
+  await page.keyboard.press('Escape');
+
+  await page.reload();
+  assert.equal(await page.evaluate(() => document.documentElement.classList.contains('dark')), true);
+  await projectRow('Website Redesign').waitFor();
+  await page.getByRole('button', { name: 'Settings' }).click();
+  await eventually(async () => (await page.getByRole('dialog', { name: 'Settings' }).locator('select').inputValue()) === 'Asia/Tokyo', 'the stored zone');
+  await page.getByRole('dialog', { name: 'Settings' }).getByRole('button', { name: 'Light' }).click();
+  await eventually(async () => page.evaluate(() => document.documentElement.classList.contains('light')), 'the light scheme');
+  await page.keyboard.press('Escape');
+});
