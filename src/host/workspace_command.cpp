@@ -26,7 +26,9 @@ std::variant<ToolResult, std::string> resultFromText(const std::string& text) {
   if (!json.is_object() || !json.contains("ok") || !json["ok"].is_boolean()) {
     return "unexpected answer from the running engine: " + text;
   }
-  if (json["ok"].get<bool>()) return ToolResult::success(json.value("result", nullptr));
+  if (json["ok"].get<bool>()) {
+    return ToolResult::success(json.contains("result") ? json["result"] : nlohmann::ordered_json());
+  }
   return ToolResult::failure(json.contains("error") && json["error"].is_string()
                                  ? json["error"].get<std::string>()
                                  : std::string("failed"));
