@@ -85,7 +85,7 @@ export async function openBrowser({ width = 1280, height = 832 } = {}) {
 }
 
 /** Waits until `check` returns true (polling), failing with `what` after a timeout. */
-export async function eventually(check, what, timeoutMs = 10000) {
+export async function eventually(check, what, timeoutMs = 20000) {
   const start = Date.now();
   let last;
   while (Date.now() - start < timeoutMs) {

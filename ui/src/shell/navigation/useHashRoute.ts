@@ -38,6 +38,11 @@ export async function applyRoute(client: EngineClient, fragmentChanged: boolean)
       await setView(client, route.kind);
       return;
     case 'daily': {
+      const existing = state.projects.find((project) => project.dateKey === route.date);
+      if (existing) {
+        await showProject(client, existing.id);
+        return;
+      }
       const id = await client.request('ensureDailyNote', { date: route.date });
       await client.whenState((next) => next.projects.some((project) => project.id === id));
       await showProject(client, id);
