@@ -13,6 +13,7 @@
 #include <unicode/unistr.h>
 
 #include "core/civil_date.h"
+#include "core/zone_offsets.h"
 
 namespace veltra {
 
@@ -74,31 +75,31 @@ std::string ianaName(const std::string& icuId) {
   return renamed == icuId ? std::string(entry->second) : icuId;
 }
 
-// Zone objects are built once per name and reused, because wall-clock conversion
+// Offset tables are built once per zone and reused, because wall-clock conversion
 // runs for every task on every view refresh. thread_local: the engine thread is the
 // only caller on the hot path, and a per-thread cache needs no lock.
-const icu::TimeZone& zoneNamed(const std::string& zone) {
-  thread_local std::unordered_map<std::string, std::unique_ptr<const icu::TimeZone>> cache;
+const ZoneOffsets& zoneOffsets(const std::string& zone) {
+  thread_local std::unordered_map<std::string, std::unique_ptr<const ZoneOffsets>> cache;
   if (const auto found = cache.find(zone); found != cache.end()) return *found->second;
   if (cache.size() >= kMaxCachedZones) cache.clear();
-  // An unknown name gives ICU's "Etc/Unknown" zone, which behaves as UTC.
-  std::unique_ptr<const icu::TimeZone> created(
-      icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
-  if (!created) created.reset(icu::TimeZone::getGMT()->clone());
-  return *cache.emplace(zone, std::move(created)).first->second;
+  return *cache.emplace(zone, std::make_unique<const ZoneOffsets>(zone)).first->second;
 }
 
 // The zone's offset from UTC at the instant, in milliseconds (east positive).
 Millis offsetMillis(Millis instant, const std::string& zone) {
-  std::int32_t raw = 0;
-  std::int32_t dst = 0;
-  UErrorCode status = U_ZERO_ERROR;
-  zoneNamed(zone).getOffset(static_cast<UDate>(instant), false, raw, dst, status);
-  return U_SUCCESS(status) ? static_cast<Millis>(raw) + dst : 0;
+  return zoneOffsets(zone).offsetAt(instant);
 }
 
 std::string formatIsoDate(std::int64_t year, int month, int day) {
-  return fmt::format("{:04}-{:02}-{:02}", year, month, day);
+  if (year < 0 || year > 9999) return fmt::format("{:04}-{:02}-{:02}", year, month, day);
+  std::string text = "0000-00-00";
+  const auto put = [&](std::size_t end, std::int64_t value, int width) {
+    for (int i = 0; i < width; ++i, value /= 10) text[end - i] = static_cast<char>('0' + value % 10);
+  };
+  put(3, year, 4);
+  put(6, month, 2);
+  put(9, day, 2);
+  return text;
 }
 
 Millis midnightUtc(const IsoDate& date) { return utcMillis(date.year, date.month0, date.day); }

@@ -6,8 +6,12 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <unicode/basictz.h>
+#include <unicode/timezone.h>
+#include <unicode/tztrans.h>
 
 #include "core/civil_date.h"
+#include "core/zone_offsets.h"
 
 namespace veltra {
 namespace {
@@ -88,6 +92,44 @@ TEST(Calendar, ZoneOffsetIsInWholeMinutesEastPositive) {
   EXPECT_EQ(zoneOffsetMinutes(utcMillis(2024, 6, 15, 12), "UTC"), 0);
   // Liberia kept -0:44:30 until 1972: half a minute rounds up, as Math.round does.
   EXPECT_EQ(zoneOffsetMinutes(utcMillis(1960, 5, 1, 12), "Africa/Monrovia"), -44);
+}
+
+// The offset table must answer exactly what the zone rules say: at every
+// transition, just before it, and on a sparse grid (including before 1900 and
+// after 2100, where the table is not used).
+TEST(Calendar, ZoneOffsetTableAgreesWithTheZoneRules) {
+  for (const char* name : {"America/New_York", "Europe/Berlin", "Australia/Lord_Howe",
+                           "Asia/Kolkata", "Africa/Casablanca", "America/Santiago",
+                           "Europe/Moscow", "Africa/Monrovia"}) {
+    const ZoneOffsets table(name);
+    const std::unique_ptr<icu::TimeZone> zone(
+        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(name)));
+    const auto rulesSay = [&](Millis instant) {
+      std::int32_t raw = 0;
+      std::int32_t dst = 0;
+      UErrorCode status = U_ZERO_ERROR;
+      zone->getOffset(static_cast<UDate>(instant), false, raw, dst, status);
+      return static_cast<Millis>(raw) + dst;
+    };
+    const auto* rules = dynamic_cast<const icu::BasicTimeZone*>(zone.get());
+    ASSERT_NE(rules, nullptr) << name;
+    icu::TimeZoneTransition transition;
+    UDate from = static_cast<UDate>(utcMillis(1850, 0, 1));
+    int transitions = 0;
+    while (rules->getNextTransition(from, false, transition) &&
+           transition.getTime() < utcMillis(2150, 0, 1)) {
+      from = transition.getTime();
+      const auto at = static_cast<Millis>(from);
+      ASSERT_EQ(table.offsetAt(at), rulesSay(at)) << name << " at " << isoInstantUtc(at);
+      ASSERT_EQ(table.offsetAt(at - 1), rulesSay(at - 1)) << name << " before " << isoInstantUtc(at);
+      ++transitions;
+    }
+    EXPECT_GT(transitions, 0) << name;
+    for (Millis instant = utcMillis(1850, 0, 1); instant < utcMillis(2150, 0, 1);
+         instant += 997 * 3'600'000LL) {
+      ASSERT_EQ(table.offsetAt(instant), rulesSay(instant)) << name << " " << isoInstantUtc(instant);
+    }
+  }
 }
 
 TEST(Calendar, UnknownZoneReadsAsUtc) {
