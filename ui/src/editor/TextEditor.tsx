@@ -5,21 +5,17 @@ import { useEffect, useMemo, useRef } from 'react';
 import { useEngine, useWorkspace } from '../engine/hooks';
 import type { Task } from '../engine/protocol';
 import { useT } from '../i18n';
+import { setActiveTask } from './activeTask';
 import { DocumentSession } from './documentSession';
 import { buildExtensions } from './extensions';
+import { followRoute, scrollParentOf } from './taskJump';
 import { taskStatusStyleText } from './taskStatusStyles';
 import type { TaskHost } from './tasks/taskHighlight';
 import './TextEditor.css';
 
 const kStatusStyleId = 'veltra-task-completed';
-
-function scrollParentOf(element: HTMLElement | null): HTMLElement | null {
-  for (let node = element?.parentElement ?? null; node; node = node.parentElement) {
-    const overflow = getComputedStyle(node).overflowY;
-    if (overflow === 'auto' || overflow === 'scroll') return node;
-  }
-  return null;
-}
+/** The address is followed this long after the document is shown. */
+const kRouteDelayMs = 50;
 
 function sameTasks(a: readonly Task[], b: readonly Task[]): boolean {
   return a.length === b.length && a.every((task, index) => task === b[index]);
@@ -41,7 +37,7 @@ function useTaskStatusStyles(tasks: readonly Task[]): void {
 
 export interface TextEditorProps {
   projectId: string;
-  /** A click on a task span (the task panel makes it its active task). */
+  /** A click on a task span; by default it becomes the task panel's active task. */
   onTaskClick?: (taskId: string) => void;
 }
 
@@ -86,7 +82,12 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
     if (!editor) return;
     const current = new DocumentSession(editor, client, projectId, () => scrollParentOf(holder.current));
     session.current = current;
-    void current.load(false);
+    let routeTimer: ReturnType<typeof setTimeout> | undefined;
+    void current.load(false).then(() => {
+      routeTimer = setTimeout(() => followRoute(editor, projectId), kRouteDelayMs);
+    });
+    const onHashChange = () => followRoute(editor, projectId);
+    window.addEventListener('hashchange', onHashChange);
     const flush = () => current.flush();
     const flushWhenHidden = () => {
       if (document.visibilityState === 'hidden') current.flush();
@@ -94,6 +95,8 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
     window.addEventListener('pagehide', flush);
     document.addEventListener('visibilitychange', flushWhenHidden);
     return () => {
+      clearTimeout(routeTimer);
+      window.removeEventListener('hashchange', onHashChange);
       window.removeEventListener('pagehide', flush);
       document.removeEventListener('visibilitychange', flushWhenHidden);
       current.dispose();
@@ -112,7 +115,9 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
   const handleClick = (event: React.MouseEvent) => {
     const mark = (event.target as HTMLElement).closest('mark[data-task-id]');
     const taskId = mark?.getAttribute('data-task-id');
-    if (taskId) onTaskClick?.(taskId);
+    if (!taskId) return;
+    if (onTaskClick) onTaskClick(taskId);
+    else setActiveTask(projectId, taskId);
   };
 
   return (

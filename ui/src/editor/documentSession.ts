@@ -32,6 +32,8 @@ function sameIds(a: ReadonlySet<string>, b: ReadonlySet<string>): boolean {
 
 export class DocumentSession {
   private loading = false;
+  /** Nothing is saved before the stored document is in place, so a failed load cannot overwrite it. */
+  private loaded = false;
   private disposed = false;
   private saveTimer: ReturnType<typeof setTimeout> | null = null;
   private titleTimer: ReturnType<typeof setTimeout> | null = null;
@@ -61,7 +63,13 @@ export class DocumentSession {
 
   /** Replaces the editor content by the stored document and clears undo history. */
   async load(remote: boolean): Promise<void> {
-    const stored = await this.client.request('query.projectContent', { projectId: this.projectId });
+    let stored: DocumentJson | null;
+    try {
+      stored = await this.client.request('query.projectContent', { projectId: this.projectId });
+    } catch (error) {
+      console.error('[editor] could not load the document', error);
+      return;
+    }
     if (this.disposed) return;
     const scrollTop = remote ? (this.scroller()?.scrollTop ?? null) : null;
     const json = stored && typeof stored === 'object' ? stored : kEmptyDocument;
@@ -84,6 +92,7 @@ export class DocumentSession {
     } finally {
       this.loading = false;
     }
+    this.loaded = true;
     this.lastTitle = this.project()?.name ?? this.lastTitle;
     const scroller = this.scroller();
     if (scrollTop !== null && scroller) scroller.scrollTop = scrollTop;
@@ -108,7 +117,7 @@ export class DocumentSession {
   }
 
   private readonly handleUpdate = (): void => {
-    if (this.loading || this.disposed) return;
+    if (this.loading || this.disposed || !this.loaded) return;
     if (this.saveTimer !== null) clearTimeout(this.saveTimer);
     this.saveTimer = setTimeout(() => {
       this.saveTimer = null;
