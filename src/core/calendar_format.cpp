@@ -29,21 +29,30 @@ std::string toUtf8(const icu::UnicodeString& text) {
   return out;
 }
 
+constexpr std::size_t kMaxCachedDays = 4096;
+
+// A formatter whose pattern shows only the date, with the texts it produced by
+// calendar day: a task view formats the same few days over and over.
+struct DayFormatter {
+  std::unique_ptr<icu::DateFormat> format;
+  std::unordered_map<std::int64_t, std::string> byDay;
+};
+
 // A date formatter for a skeleton, language and zone, built once and reused:
 // short dates are formatted for every task shown. thread_local: formatters keep
 // a mutable calendar, and the engine thread is the only caller on the hot path.
-const icu::DateFormat* dateFormatter(const char* skeleton, std::string_view language,
-                                     const std::string& zone) {
-  thread_local std::unordered_map<std::string, std::unique_ptr<icu::DateFormat>> cache;
+DayFormatter* dayFormatter(const char* skeleton, std::string_view language,
+                           const std::string& zone) {
+  thread_local std::unordered_map<std::string, DayFormatter> cache;
   std::string key = std::string(skeleton) + '|' + std::string(language) + '|' + zone;
-  if (const auto found = cache.find(key); found != cache.end()) return found->second.get();
+  if (const auto found = cache.find(key); found != cache.end()) return &found->second;
   if (cache.size() >= kMaxCachedFormatters) cache.clear();
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(
       icu::UnicodeString(skeleton), icu::Locale(std::string(language).c_str()), status));
   if (U_FAILURE(status) || !format) return nullptr;
   format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
-  return cache.emplace(std::move(key), std::move(format)).first->second.get();
+  return &cache.emplace(std::move(key), DayFormatter{std::move(format), {}}).first->second;
 }
 
 const icu::RelativeDateTimeFormatter* relativeFormatter(std::string_view language) {
@@ -58,26 +67,33 @@ const icu::RelativeDateTimeFormatter* relativeFormatter(std::string_view languag
   return cache.emplace(key, std::move(format)).first->second.get();
 }
 
-std::string formatWith(const char* skeleton, Millis instant, const std::string& zone,
-                       const std::string& language) {
-  const icu::DateFormat* format = dateFormatter(skeleton, supportedLanguage(language), zone);
-  if (!format) return isoDateInZone(instant, zone);
+// `skeleton` must show the date only (no time fields).
+std::string formatDay(const char* skeleton, Millis instant, const std::string& zone,
+                      const std::string& language) {
+  DayFormatter* formatter = dayFormatter(skeleton, supportedLanguage(language), zone);
+  if (!formatter) return isoDateInZone(instant, zone);
+  const WallClockParts parts = wallClockParts(instant, zone);
+  const std::int64_t day = (static_cast<std::int64_t>(parts.year) * 16 + parts.month0) * 32 + parts.day;
+  if (const auto found = formatter->byDay.find(day); found != formatter->byDay.end()) {
+    return found->second;
+  }
+  if (formatter->byDay.size() >= kMaxCachedDays) formatter->byDay.clear();
   icu::UnicodeString out;
-  format->format(static_cast<UDate>(instant), out);
-  return toUtf8(out);
+  formatter->format->format(static_cast<UDate>(instant), out);
+  return formatter->byDay.emplace(day, toUtf8(out)).first->second;
 }
 
 }  // namespace
 
 std::string formatShortDate(Millis instant, const std::string& zone, const std::string& language) {
-  return formatWith("MMMd", instant, zone, language);
+  return formatDay("MMMd", instant, zone, language);
 }
 
 std::string formatDailyTitle(std::string_view isoDate, const std::string& language) {
   const auto date = parseIsoDate(isoDate);
   if (!date) return std::string(isoDate);
   const Millis noonUtc = utcMillis(date->year, date->month0, date->day, 12);
-  return formatWith("yMMMMd", noonUtc, "UTC", language);
+  return formatDay("yMMMMd", noonUtc, "UTC", language);
 }
 
 std::string formatRelativeAge(Millis instant, Millis now, const std::string& language,

@@ -344,6 +344,10 @@ TEST(CalendarFormat, ShortDateIsDayAndAbbreviatedMonthInTheZone) {
   EXPECT_EQ(formatShortDate(lateJan31, "Europe/Moscow", "en"), "Feb 1");
   EXPECT_EQ(formatShortDate(lateJan31, "UTC", "ru"), "31 янв.");
   EXPECT_EQ(formatShortDate(lateJan31, "UTC", "fr"), "Jan 31");
+  // One UTC day, two Moscow days: the texts follow the zone's day.
+  EXPECT_EQ(formatShortDate(utcMillis(2025, 0, 31, 20, 30), "Europe/Moscow", "en"), "Jan 31");
+  EXPECT_EQ(formatShortDate(utcMillis(2025, 0, 31, 21, 0), "Europe/Moscow", "en"), "Feb 1");
+  EXPECT_EQ(formatShortDate(utcMillis(2025, 0, 31, 20, 30), "Europe/Moscow", "ru"), "31 янв.");
 }
 
 TEST(CalendarFormat, DailyTitleIsTheFullDateOfTheDay) {
