@@ -55,12 +55,13 @@ export async function startEngine(dataDir = freshDir('veltra-e2e-data-')) {
 }
 
 /** A browser context with a fresh profile; close it with `close`. */
-export async function openBrowser({ width = 1280, height = 832 } = {}) {
+export async function openBrowser({ width = 1280, height = 832, hasTouch = false } = {}) {
   const profile = freshDir('veltra-e2e-profile-');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
     viewport: { width, height },
+    hasTouch,
     locale: 'en-US',
     args: [
       '--no-sandbox',

@@ -20,6 +20,7 @@ export function useLongPressContextMenu(): void {
     let startX = 0;
     let startY = 0;
     let lastSynthetic = -Infinity;
+    let fired = false;
 
     const disarm = () => {
       if (timer !== null) clearTimeout(timer);
@@ -32,8 +33,10 @@ export function useLongPressContextMenu(): void {
       const target = event.target as Element;
       startX = touch.clientX;
       startY = touch.clientY;
+      fired = false;
       timer = setTimeout(() => {
         timer = null;
+        fired = true;
         lastSynthetic = performance.now();
         const synthetic = new MouseEvent('contextmenu', { bubbles: true, cancelable: true, clientX: startX, clientY: startY });
         Object.defineProperty(synthetic, 'veltraLongPress', { value: true });
@@ -45,6 +48,12 @@ export function useLongPressContextMenu(): void {
       if (timer === null || !touch) return;
       if (Math.hypot(touch.clientX - startX, touch.clientY - startY) > kMoveTolerancePx) disarm();
     };
+    // The press became a menu: the lift must not also click what is under the finger.
+    const onTouchEnd = (event: TouchEvent) => {
+      disarm();
+      if (fired && event.cancelable) event.preventDefault();
+      fired = false;
+    };
     const onContextMenu = (event: MouseEvent) => {
       if ((event as MouseEvent & { veltraLongPress?: boolean }).veltraLongPress) return;
       if (timer !== null) {
@@ -53,19 +62,19 @@ export function useLongPressContextMenu(): void {
       }
       if (performance.now() - lastSynthetic < kSuppressMs) {
         event.preventDefault();
-        event.stopPropagation();
+        event.stopImmediatePropagation();
       }
     };
     document.addEventListener('touchstart', onTouchStart, { passive: true });
     document.addEventListener('touchmove', onTouchMove, { passive: true });
-    document.addEventListener('touchend', disarm);
+    document.addEventListener('touchend', onTouchEnd, { passive: false });
     document.addEventListener('touchcancel', disarm);
     document.addEventListener('contextmenu', onContextMenu, true);
     return () => {
       disarm();
       document.removeEventListener('touchstart', onTouchStart);
       document.removeEventListener('touchmove', onTouchMove);
-      document.removeEventListener('touchend', disarm);
+      document.removeEventListener('touchend', onTouchEnd);
       document.removeEventListener('touchcancel', disarm);
       document.removeEventListener('contextmenu', onContextMenu, true);
     };
