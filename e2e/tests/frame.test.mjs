@@ -123,3 +123,37 @@ test('the theme is applied and remembered for the next start; the zone choice is
   await eventually(async () => page.evaluate(() => document.documentElement.classList.contains('light')), 'the light scheme');
   await page.keyboard.press('Escape');
 });
+
+test('a subfolder five levels deep is created only after a confirmation', async () => {
+  await newFolder('Level 0');
+  for (let level = 1; level <= 4; level += 1) {
+    await folderRow(`Level ${level - 1}`).click({ button: 'right' });
+    await page.getByRole('menuitem', { name: 'New subfolder' }).click();
+    const dialog = page.getByRole('dialog', { name: `New folder in “Level ${level - 1}”` });
+    await dialog.getByLabel('Folder name').fill(`Level ${level}`);
+    await dialog.getByRole('button', { name: 'Create' }).click();
+    await folderRow(`Level ${level}`).waitFor();
+  }
+  const questions = [];
+  const answer = (accept) => (dialog) => {
+    questions.push(dialog.message());
+    return accept ? dialog.accept() : dialog.dismiss();
+  };
+
+  page.once('dialog', answer(false));
+  await folderRow('Level 4').click({ button: 'right' });
+  await page.getByRole('menuitem', { name: 'New subfolder' }).click();
+  await eventually(async () => questions.length === 1, 'the depth question');
+  await page.waitForTimeout(300);
+  assert.equal(await page.getByRole('dialog').count(), 0);
+
+  page.once('dialog', answer(true));
+  await folderRow('Level 4').click({ button: 'right' });
+  await page.getByRole('menuitem', { name: 'New subfolder' }).click();
+  await page.getByRole('dialog', { name: 'New folder in “Level 4”' }).waitFor();
+  assert.deepEqual(questions, [
+    'This will create a folder at depth 5 or deeper, which can be hard to navigate. Continue?',
+    'This will create a folder at depth 5 or deeper, which can be hard to navigate. Continue?',
+  ]);
+  await page.keyboard.press('Escape');
+});
