@@ -1,29 +1,37 @@
 // The row above a daily note: previous day, today, next day, and a month
 // picker. Every date is opened through its route, which creates a missing note.
 import { useEffect, useRef, useState } from 'react';
-import { useEngineQuery } from '../../engine/hooks';
+import { useEngine, useEngineQuery } from '../../engine/hooks';
 import { useT } from '../../i18n';
 import { Icon } from '../Icon';
 import { dailyLink, navigateTo } from '../navigation/routes';
-import { addDaysToIsoDate, monthGrid, monthOf, monthTitle, stepMonth, weekdayLetters } from './calendarGrid';
+import { reportFailure } from '../reportFailure';
+import { monthGrid, monthOf, monthTitle, stepMonth, weekdayLetters } from './calendarGrid';
 import './DailyNoteBar.css';
 
 export function DailyNoteBar({ date }: { date: string }) {
   const { t } = useT();
+  const client = useEngine();
   const today = useEngineQuery('query.today', {}).data;
+  const openDay = (days: number) => {
+    client
+      .request('query.addDaysToIsoDate', { date, days })
+      .then((next) => navigateTo(dailyLink(next)))
+      .catch(reportFailure('query.addDaysToIsoDate'));
+  };
   const [pickerOpen, setPickerOpen] = useState(false);
   const isToday = today === date;
 
   return (
     <div className="daily-bar">
-      <button type="button" className="daily-button" title={t('daily.prevDay')} aria-label={t('daily.prevDay')} onClick={() => navigateTo(dailyLink(addDaysToIsoDate(date, -1)))}>
+      <button type="button" className="daily-button" title={t('daily.prevDay')} aria-label={t('daily.prevDay')} onClick={() => openDay(-1)}>
         <Icon name="arrowLeft" size={15} />
       </button>
       <button type="button" className="daily-button labelled" disabled={!today || isToday} onClick={() => today && navigateTo(dailyLink(today))}>
         <Icon name="calendar" size={15} />
         {t('daily.today')}
       </button>
-      <button type="button" className="daily-button" title={t('daily.nextDay')} aria-label={t('daily.nextDay')} onClick={() => navigateTo(dailyLink(addDaysToIsoDate(date, 1)))}>
+      <button type="button" className="daily-button" title={t('daily.nextDay')} aria-label={t('daily.nextDay')} onClick={() => openDay(1)}>
         <Icon name="arrowRight" size={15} />
       </button>
       <div className="daily-picker-anchor">

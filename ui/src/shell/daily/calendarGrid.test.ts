@@ -1,16 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { addDaysToIsoDate, monthGrid, monthTitle, stepMonth, weekdayLetters } from './calendarGrid';
+import { monthGrid, monthTitle, stepMonth, weekdayLetters } from './calendarGrid';
 
 describe('calendar grid', () => {
-  it.each([
-    ['2024-02-28', 1, '2024-02-29'],
-    ['2024-02-29', 1, '2024-03-01'],
-    ['2025-01-01', -1, '2024-12-31'],
-    ['2025-03-30', 1, '2025-03-31'],
-  ])('%s plus %d days is %s', (date, days, expected) => {
-    expect(addDaysToIsoDate(date, days)).toBe(expected);
-  });
-
   it('steps across year ends both ways', () => {
     expect(stepMonth({ year: 2024, month: 12 }, 1)).toEqual({ year: 2025, month: 1 });
     expect(stepMonth({ year: 2025, month: 1 }, -1)).toEqual({ year: 2024, month: 12 });

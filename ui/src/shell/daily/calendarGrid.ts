@@ -1,24 +1,14 @@
-// Calendar arithmetic for the daily-note bar and its month picker. Dates are
-// YYYY-MM-DD keys; all arithmetic is done on UTC midnights, so no zone or
-// daylight-saving change can shift a day.
+// The month picker's grid. Dates are YYYY-MM-DD keys laid out on UTC
+// midnights, so no zone or daylight-saving change can shift a day. Date
+// arithmetic of the workspace (today, next day) is the engine's.
 
 export interface MonthRef {
   year: number;
   month: number; // 1..12
 }
 
-function utcMidnight(date: string): number {
-  const [year, month, day] = date.split('-').map(Number) as [number, number, number];
-  return Date.UTC(year, month - 1, day);
-}
-
 function keyOf(ms: number): string {
   return new Date(ms).toISOString().slice(0, 10);
-}
-
-/** The date `days` later (negative for earlier). */
-export function addDaysToIsoDate(date: string, days: number): string {
-  return keyOf(utcMidnight(date) + days * 86_400_000);
 }
 
 export function monthOf(date: string): MonthRef {
