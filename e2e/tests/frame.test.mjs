@@ -157,3 +157,23 @@ test('a subfolder five levels deep is created only after a confirmation', async 
   ]);
   await page.keyboard.press('Escape');
 });
+
+test('engine toasts show at the bottom centre and go away with their × button', async () => {
+  // A second connection plays the part of any engine-side producer of toasts.
+  await page.evaluate(async () => {
+    const token = sessionStorage.getItem('veltra:sessionToken');
+    const socket = new WebSocket(`ws://${location.host}/ipc?token=${encodeURIComponent(token)}`);
+    await new Promise((resolve) => socket.addEventListener('open', resolve));
+    socket.send(JSON.stringify({ id: 1, op: 'showToast', args: { message: 'Something to know', tone: 'info' } }));
+    await new Promise((resolve) => socket.addEventListener('message', (event) => JSON.parse(event.data).id === 1 && resolve()));
+    socket.close();
+  });
+  const toast = page.locator('.toast', { hasText: 'Something to know' });
+  await toast.waitFor();
+  const box = await toast.boundingBox();
+  const viewport = page.viewportSize();
+  assert.ok(Math.abs(box.x + box.width / 2 - viewport.width / 2) < 2, 'centred');
+  assert.ok(viewport.height - (box.y + box.height) < 40, 'at the bottom');
+  await toast.getByRole('button', { name: 'Dismiss' }).click();
+  await eventually(async () => (await toast.count()) === 0, 'the toast to go');
+});
