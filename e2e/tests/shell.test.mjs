@@ -137,6 +137,19 @@ describe('routes', () => {
     await eventually(async () => page.url().endsWith('#/daily/2025-02-01'), 'the next day');
     await page.locator('.daily-bar').waitFor();
     assert.equal(await page.locator('.tree-row.project-row').count(), 7);
+
+    const toggle = page.locator('.daily-bar [aria-expanded]');
+    await toggle.click();
+    const picker = page.locator('.month-picker');
+    await picker.getByText('February 2025').waitFor();
+    await toggle.click();
+    await eventually(async () => (await picker.count()) === 0, 'the toggle to close the picker');
+    await toggle.click();
+    await picker.getByRole('button', { name: '›' }).click();
+    await picker.getByText('March 2025').waitFor();
+    await picker.getByRole('button', { name: '10', exact: true }).click();
+    await eventually(async () => page.url().endsWith('#/daily/2025-03-10'), 'the chosen day');
+    assert.equal(await picker.count(), 0);
   });
 });
 

@@ -1,6 +1,6 @@
 // The row above a daily note: previous day, today, next day, and a month
 // picker. Every date is opened through its route, which creates a missing note.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useRef, useState, type RefObject } from 'react';
 import { useEngine, useEngineQuery } from '../../engine/hooks';
 import { useT } from '../../i18n';
 import { Icon } from '../Icon';
@@ -20,6 +20,7 @@ export function DailyNoteBar({ date }: { date: string }) {
       .catch(reportFailure('query.addDaysToIsoDate'));
   };
   const [pickerOpen, setPickerOpen] = useState(false);
+  const anchorRef = useRef<HTMLDivElement>(null);
   const isToday = today === date;
 
   return (
@@ -34,7 +35,7 @@ export function DailyNoteBar({ date }: { date: string }) {
       <button type="button" className="daily-button" title={t('daily.nextDay')} aria-label={t('daily.nextDay')} onClick={() => openDay(1)}>
         <Icon name="arrowRight" size={15} />
       </button>
-      <div className="daily-picker-anchor">
+      <div className="daily-picker-anchor" ref={anchorRef}>
         <button
           type="button"
           className={`daily-button${pickerOpen ? ' pressed' : ''}`}
@@ -46,23 +47,30 @@ export function DailyNoteBar({ date }: { date: string }) {
           <Icon name="calendar" size={15} />
           <Icon name="chevronDown" size={12} />
         </button>
-        {pickerOpen && <MonthPicker date={date} today={today} onClose={() => setPickerOpen(false)} />}
+        {pickerOpen && <MonthPicker date={date} today={today} anchorRef={anchorRef} onClose={() => setPickerOpen(false)} />}
       </div>
     </div>
   );
 }
 
-function MonthPicker({ date, today, onClose }: { date: string; today: string | undefined; onClose: () => void }) {
+interface MonthPickerProps {
+  date: string;
+  today: string | undefined;
+  // Presses inside the anchor (the picker and its toggle) do not count as outside.
+  anchorRef: RefObject<HTMLDivElement | null>;
+  onClose: () => void;
+}
+
+function MonthPicker({ date, today, anchorRef, onClose }: MonthPickerProps) {
   const { language } = useT();
   const [month, setMonth] = useState(() => monthOf(date));
   const withContent = useEngineQuery('query.dailyNotesWithContent', {}).data;
   const marked = new Set(withContent ?? []);
-  const ref = useRef<HTMLDivElement>(null);
   const grid = monthGrid(month);
 
   useEffect(() => {
     const onDown = (event: MouseEvent) => {
-      if (ref.current && event.target instanceof Node && !ref.current.contains(event.target)) onClose();
+      if (anchorRef.current && event.target instanceof Node && !anchorRef.current.contains(event.target)) onClose();
     };
     const onKey = (event: KeyboardEvent) => {
       if (event.key === 'Escape') onClose();
@@ -73,10 +81,10 @@ function MonthPicker({ date, today, onClose }: { date: string; today: string | u
       document.removeEventListener('mousedown', onDown);
       document.removeEventListener('keydown', onKey);
     };
-  }, [onClose]);
+  }, [anchorRef, onClose]);
 
   return (
-    <div ref={ref} className="month-picker" role="dialog" aria-label={monthTitle(month, language)}>
+    <div className="month-picker" role="dialog" aria-label={monthTitle(month, language)}>
       <div className="month-head">
         <button type="button" className="icon-button" aria-label="‹" onClick={() => setMonth((m) => stepMonth(m, -1))}>
           <Icon name="chevronLeft" size={15} />
