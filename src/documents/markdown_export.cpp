@@ -1,0 +1,312 @@
+#include "documents/markdown_export.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "documents/utf8_text.h"
+
+namespace veltra {
+
+using nlohmann::json;
+
+namespace {
+
+// Stored documents deeper than this are cut off rather than risking the stack.
+constexpr int kMaxRenderDepth = 300;
+constexpr std::size_t kMaxFileNameCharacters = 100;
+
+std::string typeOf(const json& node) {
+  if (!node.is_object()) return {};
+  const auto it = node.find("type");
+  return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+const json& contentOf(const json& node) {
+  static const json kEmpty = json::array();
+  if (!node.is_object()) return kEmpty;
+  const auto it = node.find("content");
+  return it != node.end() && it->is_array() ? *it : kEmpty;
+}
+
+const json* attrOf(const json& node, const char* name) {
+  if (!node.is_object()) return nullptr;
+  const auto attrs = node.find("attrs");
+  if (attrs == node.end() || !attrs->is_object()) return nullptr;
+  const auto it = attrs->find(name);
+  return it == attrs->end() ? nullptr : &*it;
+}
+
+std::string stringAttr(const json& node, const char* name) {
+  const json* value = attrOf(node, name);
+  return value != nullptr && value->is_string() ? value->get<std::string>() : std::string();
+}
+
+bool isListType(const std::string& type) {
+  return type == "bulletList" || type == "orderedList" || type == "taskList";
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return lines;
+    start = end + 1;
+  }
+}
+
+std::string prefixLines(const std::string& text, const std::string& prefix) {
+  const std::vector<std::string> lines = splitLines(text);
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) out += (i == 0 ? "" : "\n") + prefix + lines[i];
+  return out;
+}
+
+std::string join(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i == 0 ? "" : separator) + parts[i];
+  return out;
+}
+
+bool isJsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string trimEnd(std::string text) {
+  while (!text.empty() && isJsSpace(text.back())) text.pop_back();
+  return text;
+}
+
+// Every whitespace run that contains a line feed becomes one space.
+std::string joinLines(const std::string& text) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (!isJsSpace(text[i])) {
+      out.push_back(text[i++]);
+      continue;
+    }
+    std::size_t end = i;
+    bool hasLineFeed = false;
+    for (; end < text.size() && isJsSpace(text[end]); ++end) {
+      if (text[end] == '\n') hasLineFeed = true;
+    }
+    out += hasLineFeed ? std::string(" ") : text.substr(i, end - i);
+    i = end;
+  }
+  return out;
+}
+
+class MarkdownRenderer {
+ public:
+  // Blocks joined by a blank line, blocks rendering to nothing dropped.
+  std::string blockList(const json& container, int depth) const {
+    std::vector<std::string> parts;
+    if (depth > kMaxRenderDepth) return {};
+    for (const json& child : contentOf(container)) {
+      if (auto rendered = block(child, depth + 1)) parts.push_back(std::move(*rendered));
+    }
+    return join(parts, "\n\n");
+  }
+
+ private:
+  std::optional<std::string> block(const json& node, int depth) const {
+    if (depth > kMaxRenderDepth) return std::nullopt;
+    const std::string type = typeOf(node);
+    if (type == "paragraph") return inlineContent(node);
+    if (type == "heading") {
+      const json* level = attrOf(node, "level");
+      const double value = level != nullptr && level->is_number() ? level->get<double>() : 1.0;
+      const int hashes = static_cast<int>(std::clamp(value, 1.0, 6.0));
+      return std::string(static_cast<std::size_t>(hashes), '#') + " " + inlineContent(node);
+    }
+    if (isListType(type)) return list(node, "", depth);
+    if (type == "blockquote") return prefixLines(blockList(node, depth), "> ");
+    if (type == "codeBlock") {
+      std::string code;
+      for (const json& child : contentOf(node)) {
+        if (typeOf(child) == "text" && child.contains("text") && child["text"].is_string()) code += child["text"].get<std::string>();
+      }
+      return "```" + stringAttr(node, "language") + "\n" + code + "\n```";
+    }
+    if (type == "horizontalRule") return std::string("---");
+    if (type == "image") {
+      const std::string alt = stringAttr(node, "alt");
+      return "![" + (alt.empty() ? std::string("image") : alt) + "]()";
+    }
+    if (type == "callout") {
+      const json* emoji = attrOf(node, "emoji");
+      const std::string icon = emoji != nullptr && emoji->is_string() ? emoji->get<std::string>() : "💡";
+      return prefixLines(trimEnd(icon + " " + blockList(node, depth)), "> ");
+    }
+    if (type == "details") return details(node, depth);
+    if (type == "table") return table(node, depth);
+    return std::nullopt;
+  }
+
+  std::string details(const json& node, int depth) const {
+    std::string summary;
+    std::string body;
+    for (const json& child : contentOf(node)) {
+      if (typeOf(child) == "detailsSummary") summary = inlineContent(child);
+      if (typeOf(child) == "detailsContent") body = blockList(child, depth);
+    }
+    std::string out = "**" + summary + "**";
+    if (!body.empty()) out += "\n\n" + body;
+    return out;
+  }
+
+  std::string list(const json& node, const std::string& indent, int depth) const {
+    const std::string type = typeOf(node);
+    std::vector<std::string> items;
+    std::size_t index = 0;
+    for (const json& item : contentOf(node)) {
+      std::string marker = "- ";
+      if (type == "taskList") {
+        const json* checked = attrOf(item, "checked");
+        marker = checked != nullptr && *checked == true ? "- [x] " : "- [ ] ";
+      } else if (type == "orderedList") {
+        marker = std::to_string(index + 1) + ". ";
+      }
+      ++index;
+      const std::string continuation = indent + std::string(marker.size(), ' ');
+      std::vector<std::string> parts;
+      bool first = true;
+      for (const json& child : contentOf(item)) {
+        if (isListType(typeOf(child))) {
+          if (depth < kMaxRenderDepth) parts.push_back(list(child, continuation, depth + 1));
+          continue;
+        }
+        auto rendered = block(child, depth + 1);
+        if (!rendered) continue;
+        parts.push_back(first ? indent + marker + *rendered : prefixLines(*rendered, continuation));
+        first = false;
+      }
+      if (first) parts.push_back(indent + marker.substr(0, marker.size() - 1));
+      items.push_back(join(parts, "\n"));
+    }
+    return join(items, "\n");
+  }
+
+  std::optional<std::string> table(const json& node, int depth) const {
+    std::vector<std::vector<std::string>> rows;
+    std::size_t width = 0;
+    for (const json& row : contentOf(node)) {
+      std::vector<std::string> cells;
+      for (const json& cell : contentOf(row)) {
+        std::string text = joinLines(blockList(cell, depth));
+        std::string escaped;
+        for (const char c : text) escaped += c == '|' ? std::string("\\|") : std::string(1, c);
+        escaped = std::string(trimText(escaped));
+        cells.push_back(escaped.empty() ? " " : escaped);
+      }
+      width = std::max(width, cells.size());
+      rows.push_back(std::move(cells));
+    }
+    if (rows.empty()) return std::nullopt;
+    for (auto& cells : rows) cells.resize(width, " ");
+    const json& firstRow = contentOf(node)[0];
+    const bool hasHeader = !contentOf(firstRow).empty() && typeOf(contentOf(firstRow)[0]) == "tableHeader";
+    const auto line = [](const std::vector<std::string>& cells) { return "| " + join(cells, " | ") + " |"; };
+    std::vector<std::string> lines;
+    lines.push_back(line(hasHeader ? rows[0] : std::vector<std::string>(width, " ")));
+    lines.push_back(line(std::vector<std::string>(width, "---")));
+    for (std::size_t i = hasHeader ? 1 : 0; i < rows.size(); ++i) lines.push_back(line(rows[i]));
+    return join(lines, "\n");
+  }
+
+  std::string inlineContent(const json& node) const {
+    std::string out;
+    for (const json& child : contentOf(node)) {
+      const std::string type = typeOf(child);
+      if (type == "text") {
+        out += markedText(child);
+      } else if (type == "hardBreak") {
+        out += "  \n";
+      } else if (type == "taskMention") {
+        const json* label = attrOf(child, "label");
+        out += "@" + (label != nullptr && label->is_string() ? label->get<std::string>() : std::string("task"));
+      }
+    }
+    return out;
+  }
+
+  static std::string markedText(const json& node) {
+    const auto textIt = node.find("text");
+    std::string text = textIt != node.end() && textIt->is_string() ? textIt->get<std::string>() : std::string();
+    const auto marksIt = node.find("marks");
+    if (marksIt == node.end() || !marksIt->is_array()) return text;
+    const auto has = [&](const char* type) {
+      return std::any_of(marksIt->begin(), marksIt->end(), [&](const json& mark) { return typeOf(mark) == type; });
+    };
+    if (has("code")) text = "`" + text + "`";
+    if (has("bold")) text = "**" + text + "**";
+    if (has("italic")) text = "*" + text + "*";
+    if (has("strike")) text = "~~" + text + "~~";
+    for (const json& mark : *marksIt) {
+      if (typeOf(mark) != "link") continue;
+      const json* href = attrOf(mark, "href");
+      if (href != nullptr && href->is_string()) text = "[" + text + "](" + href->get<std::string>() + ")";
+      break;
+    }
+    return text;
+  }
+};
+
+}  // namespace
+
+std::string docToMarkdown(const json& doc) {
+  const std::string body = MarkdownRenderer().blockList(doc, 0);
+  std::string collapsed;
+  std::size_t lineFeeds = 0;
+  for (const char c : body) {
+    lineFeeds = c == '\n' ? lineFeeds + 1 : 0;
+    if (lineFeeds <= 2) collapsed.push_back(c);
+  }
+  return std::string(trimText(collapsed)) + "\n";
+}
+
+json stripTitleHeading(const json& doc, std::string_view projectName) {
+  const json& blocks = contentOf(doc);
+  if (blocks.empty() || typeOf(blocks[0]) != "heading") return doc;
+  const json* level = attrOf(blocks[0], "level");
+  if (level == nullptr || !level->is_number() || level->get<double>() != 1.0) return doc;
+  std::string title;
+  for (const json& child : contentOf(blocks[0])) {
+    if (child.is_object() && child.contains("text") && child["text"].is_string()) title += child["text"].get<std::string>();
+  }
+  const std::string_view trimmedTitle = trimText(title);
+  if (trimmedTitle.empty() || trimmedTitle != trimText(projectName)) return doc;
+  json stripped = doc;
+  stripped["content"].erase(0);
+  return stripped;
+}
+
+std::string markdownFileName(std::string_view projectName) {
+  std::string replaced;
+  bool inForbidden = false;
+  for (const char c : projectName) {
+    const bool forbidden = std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos;
+    if (forbidden && !inForbidden) replaced.push_back('-');
+    if (!forbidden) replaced.push_back(c);
+    inForbidden = forbidden;
+  }
+  std::string collapsed;
+  bool inSpace = false;
+  for (const char c : replaced) {
+    const bool space = isJsSpace(c);
+    if (space && !inSpace) collapsed.push_back(' ');
+    if (!space) collapsed.push_back(c);
+    inSpace = space;
+  }
+  const std::string_view trimmed = trimText(collapsed);
+  if (trimmed.empty()) return "project";
+  return std::string(firstCharacters(trimmed, kMaxFileNameCharacters));
+}
+
+std::string projectMarkdownText(std::string_view projectName, const json& doc) {
+  const std::string name = projectName.empty() ? std::string("Untitled") : std::string(projectName);
+  return "# " + name + "\n\n" + docToMarkdown(stripTitleHeading(doc, projectName));
+}
+
+}  // namespace veltra
