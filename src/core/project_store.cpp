@@ -20,7 +20,9 @@ ProjectStore::ProjectStore(StorageQueue& queue, const Clock& clock, TimerSource&
       buffered_(persistence_, timers),
       state_(std::make_shared<const StoreState>(StoreState::initial(detectedLanguage_))) {}
 
-ProjectStore::~ProjectStore() = default;
+// Buffered documents are handed to the queue rather than dropped; the queue,
+// which outlives the store, finishes them before it stops.
+ProjectStore::~ProjectStore() { buffered_.flushPendingWrites(); }
 
 void ProjectStore::commit(StoreState next) {
   const std::shared_ptr<const StoreState> before = state_;

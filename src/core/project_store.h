@@ -63,8 +63,10 @@ class ProjectStore {
  public:
   using Observer = std::function<void(const StoreState& before, const StoreState& after)>;
 
+  // `queue`, `clock`, `timers` and `toasts` must outlive the store.
   ProjectStore(StorageQueue& queue, const Clock& clock, TimerSource& timers, ToastStore& toasts,
                ProjectStoreOptions options = {});
+  // Hands pending document writes to the queue.
   ~ProjectStore();
   ProjectStore(const ProjectStore&) = delete;
   ProjectStore& operator=(const ProjectStore&) = delete;
@@ -112,7 +114,8 @@ class ProjectStore {
   // Each given status gets its colour; a null or empty colour removes it.
   void setProjectStatusColors(const std::string& projectId,
                               const std::map<TaskStatus, std::optional<std::string>>& colors);
-  // The daily note of `isoDate` (YYYY-MM-DD), created when missing; returns its id.
+  // The daily note of `isoDate` (YYYY-MM-DD), created when missing; returns its
+  // id ("daily-" + date). A text that is not such a date creates nothing.
   std::string ensureDailyNote(const std::string& isoDate);
   void moveProjectToFolder(const std::string& projectId, const std::optional<std::string>& folderId);
   void reorderProjectsInFolder(const std::optional<std::string>& folderId,

@@ -173,6 +173,14 @@ TEST_F(StoreSettings, FlushWritesContentAndCanvasAtOnce) {
   EXPECT_TRUE(emptyFlush);
 }
 
+TEST_F(StoreSettings, ShuttingDownWritesPendingDocuments) {
+  const std::string id = h.store().addProject("Doc");
+  h.store().updateProjectContent(id, JsonText::fromJson(titledDocument("last words")));
+  h.restart();
+  h.hydrate();
+  EXPECT_EQ(h.state().findProject(id)->content, JsonText::fromJson(titledDocument("last words")));
+}
+
 TEST_F(StoreSettings, AFailedWriteKeepsMemoryAndShowsOneToast) {
   const std::string id = h.store().addProject("P");
   for (int i = 0; i < 2; ++i) {
