@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/sqlite_database.h"
+#include "core/storage_error.h"
 #include "core/storage_session.h"
 #include "storage_test_support.h"
 
@@ -59,6 +60,18 @@ TEST_F(OutboxTest, ChangeThenDeleteLeavesOneDeleteEntry) {
   EXPECT_EQ(session_.listOutbox(), (std::vector<OutboxEntry>{removal("projects", "p1", 3000),
                                                              removal("tasks", "t1", 3000)}));
   EXPECT_EQ(notifications_, 3);
+}
+
+TEST_F(OutboxTest, FailedWriteRecordsNothing) {
+  session_.setSyncActive(true);
+  session_.repository().upsertProject(makeProject("p1"));
+  session_.clearOutbox();
+  notifications_ = 0;
+  session_.database().execute(
+      "CREATE TRIGGER refuse BEFORE DELETE ON projects BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  EXPECT_THROW(session_.repository().deleteProject("p1"), StorageError);
+  EXPECT_TRUE(session_.listOutbox().empty());
+  EXPECT_EQ(notifications_, 0);
 }
 
 TEST_F(OutboxTest, SwitchingSyncOffStopsRecording) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/sqlite_database.h"
+#include "core/storage_error.h"
 #include "core/storage_schema.h"
 #include "storage_test_support.h"
 
@@ -86,6 +87,27 @@ TEST_F(RepositoryTest, UpsertProjectReplacesItsTaskRows) {
   repository_.upsertProject(project);
   EXPECT_EQ(count("SELECT count(*) FROM tasks WHERE projectId = 'p1'"), 0);
   EXPECT_EQ(taskIdsOf("p2"), std::vector<std::string>{"other"});
+}
+
+TEST_F(RepositoryTest, FailedMultiTableCallLeavesNothingHalfWritten) {
+  Project project = makeProject("p1");
+  project.tasks = {makeTask("old")};
+  repository_.upsertProject(project);
+  db_.execute(
+      "CREATE TRIGGER refuse BEFORE INSERT ON tasks WHEN NEW.id = 'bad' "
+      "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+
+  Project changed = project;
+  changed.name = "Changed";
+  changed.tasks = {makeTask("new"), makeTask("bad")};
+  EXPECT_THROW(repository_.upsertProject(changed), StorageError);
+
+  const LoadedWorkspace loaded = repository_.loadAll();
+  ASSERT_EQ(loaded.projects.size(), 1u);
+  EXPECT_EQ(loaded.projects[0]->name, project.name);
+  EXPECT_EQ(idsOf(loaded.projects[0]->tasks), std::vector<std::string>{"old"});
+  repository_.upsertTask("p1", *makeTask("after"));  // the connection is usable again
+  EXPECT_EQ(taskIdsOf("p1").size(), 2u);
 }
 
 TEST_F(RepositoryTest, ProjectsLoadInIdOrderWithoutAStoredOrder) {
