@@ -1,0 +1,152 @@
+#include "documents/document_text.h"
+
+#include <optional>
+
+#include "documents/utf8_text.h"
+
+namespace veltra {
+
+using nlohmann::json;
+
+namespace {
+
+// Deeper stored trees are not read further rather than risking the stack.
+constexpr int kMaxDepth = 400;
+
+std::string typeOf(const json& node) {
+  if (!node.is_object()) return {};
+  const auto it = node.find("type");
+  return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+const json* contentOf(const json& node) {
+  if (!node.is_object()) return nullptr;
+  const auto it = node.find("content");
+  return it != node.end() && it->is_array() && !it->empty() ? &*it : nullptr;
+}
+
+const json* attrOf(const json& node, const char* name) {
+  if (!node.is_object()) return nullptr;
+  const auto attrs = node.find("attrs");
+  if (attrs == node.end() || !attrs->is_object()) return nullptr;
+  const auto it = attrs->find(name);
+  return it == attrs->end() ? nullptr : &*it;
+}
+
+void appendPlainText(const json& node, std::string& out, int depth) {
+  if (depth > kMaxDepth || !node.is_object()) return;
+  if (typeOf(node) == "text") {
+    const auto text = node.find("text");
+    if (text != node.end() && text->is_string()) out += text->get_ref<const std::string&>();
+    return;
+  }
+  const json* content = contentOf(node);
+  if (content == nullptr) return;
+  for (const json& child : *content) appendPlainText(child, out, depth + 1);
+  out += ' ';
+}
+
+bool isWhitespace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string normalizedSpaces(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  bool inSpace = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool nbsp = text.compare(i, 2, "\xC2\xA0") == 0;
+    if (isWhitespace(text[i]) || nbsp) {
+      if (!inSpace) out.push_back(' ');
+      inSpace = true;
+      if (nbsp) ++i;
+      continue;
+    }
+    out.push_back(text[i]);
+    inSpace = false;
+  }
+  return std::string(trimText(out));
+}
+
+int headingLevel(const json& heading) {
+  const json* level = attrOf(heading, "level");
+  if (level == nullptr || !level->is_number()) return 1;
+  const double value = level->get<double>();
+  return value >= 1 && value <= 6 ? static_cast<int>(value) : 0;  // 0: outside every section rule
+}
+
+std::string taskIdOfSpan(const json& node) {
+  const auto marks = node.find("marks");
+  if (marks == node.end() || !marks->is_array()) return {};
+  for (const json& mark : *marks) {
+    if (typeOf(mark) != "taskHighlight") continue;
+    const json* taskId = attrOf(mark, "taskId");
+    if (taskId != nullptr && taskId->is_string()) return taskId->get<std::string>();
+  }
+  return {};
+}
+
+// Depth-first walk in document order with a callback per node; the callback
+// returns false to skip the node's children.
+template <typename Visit>
+void walk(const json& node, const Visit& visit, int depth) {
+  if (depth > kMaxDepth || !visit(node)) return;
+  if (const json* content = contentOf(node)) {
+    for (const json& child : *content) walk(child, visit, depth + 1);
+  }
+}
+
+}  // namespace
+
+std::string documentPlainText(const json& doc) {
+  std::string raw;
+  appendPlainText(doc, raw, 0);
+  return normalizedSpaces(raw);
+}
+
+std::vector<DocumentHeading> documentHeadings(const json& doc) {
+  std::vector<DocumentHeading> headings;
+  walk(doc, [&](const json& node) {
+    if (typeOf(node) != "heading") return true;
+    std::string text = documentPlainText(node);
+    if (!text.empty()) {
+      headings.push_back({std::move(text), headingLevel(node), static_cast<int>(headings.size())});
+    }
+    return false;
+  }, 0);
+  return headings;
+}
+
+std::unordered_map<std::string, TaskSection> taskSectionHeadings(const json& doc) {
+  std::unordered_map<std::string, TaskSection> sections;
+  std::optional<TaskSection> current;
+  walk(doc, [&](const json& node) {
+    const std::string type = typeOf(node);
+    if (type == "heading") {
+      const int level = headingLevel(node);
+      if (level >= 1 && level <= 3) {
+        std::string text = documentPlainText(node);
+        current = text.empty() ? std::nullopt : std::optional<TaskSection>(TaskSection{std::move(text), level});
+      }
+      return false;
+    }
+    if (type == "text" && current) {
+      const std::string taskId = taskIdOfSpan(node);
+      if (!taskId.empty()) sections.try_emplace(taskId, *current);
+    }
+    return true;
+  }, 0);
+  return sections;
+}
+
+std::unordered_map<std::string, int> taskMentionCounts(const json& doc) {
+  std::unordered_map<std::string, int> counts;
+  walk(doc, [&](const json& node) {
+    if (typeOf(node) == "taskMention") {
+      const json* taskId = attrOf(node, "taskId");
+      if (taskId != nullptr && taskId->is_string()) ++counts[taskId->get<std::string>()];
+    }
+    return true;
+  }, 0);
+  return counts;
+}
+
+}  // namespace veltra

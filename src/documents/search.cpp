@@ -1,0 +1,234 @@
+#include "documents/search.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <tuple>
+#include <unordered_set>
+
+#include "documents/text_collation.h"
+#include "documents/utf8_text.h"
+
+namespace veltra {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr std::size_t kSubsequenceLimit = 80;
+constexpr int kSnippetBefore = 30;
+constexpr int kSnippetAfter = 60;
+constexpr std::array<SearchKind, 5> kGroupOrder = {SearchKind::Project, SearchKind::Heading, SearchKind::Task,
+                                                   SearchKind::Text, SearchKind::Folder};
+
+int weightOf(SearchKind kind) {
+  switch (kind) {
+    case SearchKind::Project: return 40;
+    case SearchKind::Task: return 30;
+    case SearchKind::Heading: return 25;
+    case SearchKind::Folder: return 10;
+    case SearchKind::Text: return 0;
+  }
+  return 0;
+}
+
+// Whitespace as a script engine's \s sees it, and the word separators.
+bool startsWordAfter(char16_t c) {
+  switch (c) {
+    case u' ': case u'\t': case u'\n': case u'\v': case u'\f': case u'\r': case u'\u00A0': case u'\u1680':
+    case u'\u2028': case u'\u2029': case u'\u202F': case u'\u205F': case u'\u3000': case u'\uFEFF':
+    case u'-': case u'_': case u'/': case u'.': case u',': case u':': case u';': case u'(': case u')':
+    case u'[': case u']': case u'{': case u'}': case u'\'': case u'"':
+      return true;
+    default:
+      return c >= u'\u2000' && c <= u'\u200A';
+  }
+}
+
+int roundHalfUp(double value) { return static_cast<int>(std::floor(value + 0.5)); }
+
+SearchEntry makeEntry(SearchKind kind, std::string key, std::string haystack) {
+  SearchEntry entry;
+  entry.kind = kind;
+  entry.key = std::move(key);
+  entry.haystackLower = lowerCaseUtf16(haystack);
+  entry.haystack = std::move(haystack);
+  entry.weight = weightOf(kind);
+  return entry;
+}
+
+// The text window around the first range, with "…" where it was cut.
+std::pair<std::string, TextRanges> snippet(const std::string& text, const TextRanges& ranges) {
+  const std::u16string full = toUtf16(text);
+  const int length = static_cast<int>(full.size());
+  const int start = std::max(0, ranges.front().first - kSnippetBefore);
+  const int end = std::min(length, ranges.front().second + kSnippetAfter);
+  std::u16string label;
+  if (start > 0) label += u'\u2026';
+  const int shift = (start > 0 ? 1 : 0) - start;
+  if (start < end) label += full.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start));
+  if (end < length) label += u'\u2026';
+  TextRanges kept;
+  for (const auto& [from, to] : ranges) {
+    if (from >= start && to <= end) kept.emplace_back(from + shift, to + shift);
+  }
+  return {toUtf8(label), std::move(kept)};
+}
+
+}  // namespace
+
+std::string_view toString(SearchKind kind) {
+  switch (kind) {
+    case SearchKind::Project: return "project";
+    case SearchKind::Heading: return "heading";
+    case SearchKind::Task: return "task";
+    case SearchKind::Text: return "text";
+    case SearchKind::Folder: return "folder";
+  }
+  return "project";
+}
+
+std::optional<TextMatch> matchHaystack(std::u16string_view h, std::u16string_view q) {
+  if (q.empty()) return std::nullopt;
+  const int hl = static_cast<int>(h.size());
+  const int ql = static_cast<int>(q.size());
+  if (h == q) return TextMatch{1000, {{0, hl}}};
+  const auto lengthBonus = [&] { return roundHalfUp(40.0 * ql / std::max(hl, 1)); };
+  if (const std::size_t found = h.find(q); found != std::u16string_view::npos) {
+    const int p = static_cast<int>(found);
+    const int base = p == 0 ? 800 : (startsWordAfter(h[found - 1]) ? 600 : 400);
+    return TextMatch{base + std::max(0, 30 - p) + lengthBonus(), {{p, p + ql}}};
+  }
+  if (h.size() > kSubsequenceLimit) return std::nullopt;
+  TextRanges ranges;
+  std::size_t from = 0;
+  for (const char16_t c : q) {
+    const std::size_t at = h.find(c, from);
+    if (at == std::u16string_view::npos) return std::nullopt;
+    ranges.emplace_back(static_cast<int>(at), static_cast<int>(at) + 1);
+    from = at + 1;
+  }
+  const int p = ranges.front().first;
+  return TextMatch{200 + std::max(0, 30 - p) + lengthBonus(), std::move(ranges)};
+}
+
+std::vector<SearchEntry> buildSearchEntries(const std::vector<ProjectPtr>& projects,
+                                            const std::vector<FolderPtr>& folders, DocumentIndexCache& indexes) {
+  std::vector<SearchEntry> entries;
+  for (const ProjectPtr& project : projects) {
+    SearchEntry named = makeEntry(SearchKind::Project, "p:" + project->id, project->name);
+    named.title = project->name;
+    named.projectId = project->id;
+    entries.push_back(std::move(named));
+
+    const auto index = indexes.indexFor(project->id, project->content);
+    for (const DocumentHeading& heading : index->headings) {
+      SearchEntry entry = makeEntry(SearchKind::Heading, "h:" + project->id + ":" + std::to_string(heading.occurrence),
+                                    heading.text);
+      entry.title = heading.text;
+      entry.subtitle = project->name;
+      entry.projectId = project->id;
+      entry.heading = heading.text;
+      entry.headingOcc = heading.occurrence;
+      entries.push_back(std::move(entry));
+    }
+    for (const TaskPtr& task : project->tasks) {
+      const std::string text(trimText(task->text));
+      if (text.empty()) continue;
+      SearchEntry entry = makeEntry(SearchKind::Task, "t:" + task->id, text);
+      entry.title = text;
+      entry.subtitle = project->name;
+      entry.projectId = project->id;
+      entry.taskId = task->id;
+      entries.push_back(std::move(entry));
+    }
+    if (!index->plainText.empty()) {
+      SearchEntry entry = makeEntry(SearchKind::Text, "x:" + project->id, index->plainText);
+      entry.subtitle = project->name;
+      entry.projectId = project->id;
+      entries.push_back(std::move(entry));
+    }
+  }
+  for (const FolderPtr& folder : folders) {
+    SearchEntry entry = makeEntry(SearchKind::Folder, "f:" + folder->id, folder->name);
+    entry.title = folder->name;
+    entry.folderId = folder->id;
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::vector<SearchGroup> querySearch(const std::vector<SearchEntry>& entries, std::string_view query,
+                                     std::string_view locale, std::size_t hitsPerGroup) {
+  const std::string_view trimmed = trimText(query);
+  if (trimmed.empty()) return {};
+  const std::u16string q = lowerCaseUtf16(trimmed);
+
+  std::vector<SearchHit> hits;
+  std::unordered_set<std::string> projectsWithOtherHits;
+  for (const SearchEntry& entry : entries) {
+    auto match = matchHaystack(entry.haystackLower, q);
+    if (!match) continue;
+    SearchHit hit{&entry, match->score + entry.weight, entry.title, std::move(match->ranges)};
+    if (entry.kind == SearchKind::Text) {
+      std::tie(hit.label, hit.labelRanges) = snippet(entry.haystack, hit.labelRanges);
+    } else if (entry.kind != SearchKind::Folder && entry.projectId) {
+      projectsWithOtherHits.insert(*entry.projectId);
+    }
+    hits.push_back(std::move(hit));
+  }
+  std::erase_if(hits, [&](const SearchHit& hit) {
+    return hit.entry->kind == SearchKind::Text && projectsWithOtherHits.contains(*hit.entry->projectId);
+  });
+
+  const LocaleCollator collator(locale);
+  std::vector<SearchGroup> groups;
+  for (const SearchKind kind : kGroupOrder) {
+    SearchGroup group{kind, {}};
+    for (SearchHit& hit : hits) {
+      if (hit.entry->kind == kind) group.hits.push_back(std::move(hit));
+    }
+    if (group.hits.empty()) continue;
+    std::vector<std::size_t> labelLengths(group.hits.size());
+    for (std::size_t i = 0; i < group.hits.size(); ++i) labelLengths[i] = utf16Length(group.hits[i].label);
+    std::vector<std::size_t> order(group.hits.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      const SearchHit& x = group.hits[a];
+      const SearchHit& y = group.hits[b];
+      if (x.score != y.score) return x.score > y.score;
+      if (labelLengths[a] != labelLengths[b]) return labelLengths[a] < labelLengths[b];
+      return collator.compare(x.label, y.label) < 0;
+    });
+    std::vector<SearchHit> best;
+    for (std::size_t i = 0; i < order.size() && best.size() < hitsPerGroup; ++i) {
+      best.push_back(std::move(group.hits[order[i]]));
+    }
+    groups.push_back({kind, std::move(best)});
+  }
+  return groups;
+}
+
+json toJson(const std::vector<SearchGroup>& groups) {
+  json out = json::array();
+  for (const SearchGroup& group : groups) {
+    json hits = json::array();
+    for (const SearchHit& hit : group.hits) {
+      const SearchEntry& entry = *hit.entry;
+      json item{{"kind", toString(entry.kind)}, {"key", entry.key},     {"title", entry.title},
+                {"score", hit.score},            {"label", hit.label}, {"labelRanges", json::array()}};
+      for (const auto& [from, to] : hit.labelRanges) item["labelRanges"].push_back({from, to});
+      if (entry.subtitle) item["subtitle"] = *entry.subtitle;
+      if (entry.projectId) item["projectId"] = *entry.projectId;
+      if (entry.taskId) item["taskId"] = *entry.taskId;
+      if (entry.folderId) item["folderId"] = *entry.folderId;
+      if (entry.heading) item["heading"] = *entry.heading;
+      if (entry.headingOcc) item["headingOcc"] = *entry.headingOcc;
+      hits.push_back(std::move(item));
+    }
+    out.push_back(json{{"kind", toString(group.kind)}, {"hits", std::move(hits)}});
+  }
+  return out;
+}
+
+}  // namespace veltra
