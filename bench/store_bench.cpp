@@ -2,13 +2,13 @@
 // costs on the engine thread (the storage writes they start run on the
 // storage thread and are drained outside the timed region).
 
+#include <benchmark/benchmark.h>
+
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
-
-#include <benchmark/benchmark.h>
 
 #include "bench_shapes.h"
 #include "core/project_store.h"
@@ -30,8 +30,7 @@ class IdleTimers final : public TimerSource {
 class LoadedStore {
  public:
   explicit LoadedStore(const WorkspaceShape& shape)
-      : directory_(benchDataDirectory() / ("store-" + shape.label())),
-        toasts_(timers_) {
+      : directory_(benchDataDirectory() / ("store-" + shape.label())), toasts_(timers_) {
     std::filesystem::remove_all(directory_);
     std::filesystem::create_directories(directory_);
     const auto database = directory_ / "veltra.sqlite3";
@@ -126,8 +125,7 @@ void BM_StoreUpdateProjectContent(benchmark::State& state) {
   LoadedStore loaded(benchShape(state.range(0)));
   const ProjectPtr project = loaded.store().state().projects->back();
   const JsonText document = project->content;
-  timeOperation(state, loaded,
-                [&] { loaded.store().updateProjectContent(project->id, document); });
+  timeOperation(state, loaded, [&] { loaded.store().updateProjectContent(project->id, document); });
 }
 
 void BM_StoreAddAndDeleteTask(benchmark::State& state) {

@@ -4,7 +4,6 @@
 
 namespace veltra {
 
-
 BufferedWrites::BufferedWrites(BackgroundPersistence& persistence, TimerSource& timers)
     : persistence_(persistence), timers_(timers) {}
 
@@ -30,8 +29,8 @@ void BufferedWrites::flushPendingWrites(std::function<void()> done) {
     std::size_t count = 0;
     std::function<void()> done;
   };
-  auto remaining = std::make_shared<Remaining>(Remaining{content_.size() + canvas_.size(),
-                                                         std::move(done)});
+  auto remaining =
+      std::make_shared<Remaining>(Remaining{content_.size() + canvas_.size(), std::move(done)});
   if (remaining->count == 0) {
     if (remaining->done) remaining->done();
     return;

@@ -1,10 +1,10 @@
 #include "core/generate_id.h"
 
+#include <sodium.h>
+
 #include <cstdlib>
 #include <string_view>
 #include <vector>
-
-#include <sodium.h>
 
 namespace veltra {
 

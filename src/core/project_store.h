@@ -4,19 +4,18 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "core/background_persistence.h"
-#include "core/repository.h"
 #include "core/buffered_writes.h"
 #include "core/clock.h"
 #include "core/entities.h"
 #include "core/generate_id.h"
 #include "core/json_text.h"
+#include "core/repository.h"
 #include "core/store_state.h"
 #include "core/subscription.h"
 #include "core/task_rules.h"
@@ -117,7 +116,8 @@ class ProjectStore {
   // The daily note of `isoDate` (YYYY-MM-DD), created when missing; returns its
   // id ("daily-" + date). A text that is not such a date creates nothing.
   std::string ensureDailyNote(const std::string& isoDate);
-  void moveProjectToFolder(const std::string& projectId, const std::optional<std::string>& folderId);
+  void moveProjectToFolder(const std::string& projectId,
+                           const std::optional<std::string>& folderId);
   void reorderProjectsInFolder(const std::optional<std::string>& folderId,
                                const std::vector<std::string>& orderedIds);
 

@@ -26,9 +26,8 @@ std::string ProjectStore::addFolder(const std::string& name,
   next.folders = withAppended(*next.folders, makeFolder(folder));
   commit(std::move(next));
 
-  persistence_.persistInBackground("addFolder", [folder](Repository& repository) {
-    repository.upsertFolder(folder);
-  });
+  persistence_.persistInBackground(
+      "addFolder", [folder](Repository& repository) { repository.upsertFolder(folder); });
   persistFolderOrder("addFolder", parentId);
   return folder.id;
 }
@@ -43,9 +42,8 @@ void ProjectStore::renameFolder(const std::string& folderId, const std::string& 
   StoreState next = draft();
   next.folders = withReplaced(*next.folders, *index, makeFolder(folder));
   commit(std::move(next));
-  persistence_.persistInBackground("renameFolder", [folder](Repository& repository) {
-    repository.upsertFolder(folder);
-  });
+  persistence_.persistInBackground(
+      "renameFolder", [folder](Repository& repository) { repository.upsertFolder(folder); });
 }
 
 void ProjectStore::toggleFolder(const std::string& folderId) {
@@ -57,9 +55,8 @@ void ProjectStore::toggleFolder(const std::string& folderId) {
   StoreState next = draft();
   next.folders = withReplaced(*next.folders, *index, makeFolder(folder));
   commit(std::move(next));
-  persistence_.persistInBackground("toggleFolder", [folder](Repository& repository) {
-    repository.upsertFolder(folder);
-  });
+  persistence_.persistInBackground(
+      "toggleFolder", [folder](Repository& repository) { repository.upsertFolder(folder); });
 }
 
 void ProjectStore::ensureFolderPathOpen(const std::optional<std::string>& folderId) {
@@ -115,9 +112,10 @@ void ProjectStore::moveFolderToFolder(const std::string& folderId,
       moved, [&](const Folder& entry) { return entry.parentId == parentId; }, siblings));
   commit(std::move(next));
 
-  persistence_.persistInBackground("moveFolderToFolder", [folderId, parentId](Repository& repository) {
-    repository.moveFolderToFolder(folderId, parentId);
-  });
+  persistence_.persistInBackground("moveFolderToFolder",
+                                   [folderId, parentId](Repository& repository) {
+                                     repository.moveFolderToFolder(folderId, parentId);
+                                   });
   persistFolderOrder("moveFolderToFolder", parentId);
 }
 
@@ -160,18 +158,20 @@ void ProjectStore::deleteFolder(const std::string& folderId, FolderDeleteMode mo
     }
     next.folders = withoutIds(*state_->folders, scope);
     next.trashedFolders = std::move(trashedFolders);
-    next.projects = withoutIds(*state_->projects,
-                               std::unordered_set<std::string>(projectIds.begin(), projectIds.end()));
+    next.projects = withoutIds(
+        *state_->projects, std::unordered_set<std::string>(projectIds.begin(), projectIds.end()));
     next.trashedProjects = std::move(trashedProjects);
     const bool leftActive = leaveActiveProjectIfRemoved(next, projectIds);
     commit(std::move(next));
 
     if (leftActive) persistLeftActiveProject();
-    persistence_.persistInBackground(
-        "softDeleteFolder:cascade", [folderIds, projectIds, time](Repository& repository) {
-          for (const auto& id : folderIds) repository.softDeleteFolder(id, time);
-          for (const auto& id : projectIds) repository.softDeleteProject(id, time);
-        });
+    persistence_.persistInBackground("softDeleteFolder:cascade",
+                                     [folderIds, projectIds, time](Repository& repository) {
+                                       for (const auto& id : folderIds)
+                                         repository.softDeleteFolder(id, time);
+                                       for (const auto& id : projectIds)
+                                         repository.softDeleteProject(id, time);
+                                     });
     return;
   }
 
@@ -196,7 +196,8 @@ void ProjectStore::deleteFolder(const std::string& folderId, FolderDeleteMode mo
     std::vector<std::string> order;
     const std::unordered_set<std::string> movedIds(childFolderIds.begin(), childFolderIds.end());
     for (const auto& folder : folders) {
-      if (folder->parentId == parentId && !movedIds.contains(folder->id)) order.push_back(folder->id);
+      if (folder->parentId == parentId && !movedIds.contains(folder->id))
+        order.push_back(folder->id);
     }
     order.insert(order.end(), childFolderIds.begin(), childFolderIds.end());
     folders = reorderedGroup(

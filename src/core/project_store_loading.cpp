@@ -149,11 +149,12 @@ void ProjectStore::initSeedData() {
   next.settings.activeProjectId = seeds.front().id;
   commit(std::move(next));
 
-  persistence_.persistInBackground(
-      "initSeedData", [seeds = std::move(seeds)](Repository& repository) {
-        for (const auto& project : seeds) repository.upsertProject(project);
-        repository.setMeta("activeProjectId", seeds.front().id);
-      });
+  persistence_.persistInBackground("initSeedData",
+                                   [seeds = std::move(seeds)](Repository& repository) {
+                                     for (const auto& project : seeds)
+                                       repository.upsertProject(project);
+                                     repository.setMeta("activeProjectId", seeds.front().id);
+                                   });
 }
 
 }  // namespace veltra

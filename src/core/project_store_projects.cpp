@@ -10,7 +10,8 @@ namespace veltra {
 namespace {
 
 constexpr std::string_view kUntitledProject = "Untitled Project";
-constexpr std::string_view kEmptyCanvas = R"({"nodes":[],"edges":[],"viewport":{"x":0,"y":0,"zoom":1}})";
+constexpr std::string_view kEmptyCanvas =
+    R"({"nodes":[],"edges":[],"viewport":{"x":0,"y":0,"zoom":1}})";
 
 std::string projectNameOr(const std::string& input, std::string_view fallback) {
   std::string name = trimText(input);
@@ -34,13 +35,13 @@ std::string ProjectStore::addProject(const std::string& name, ProjectKind kind) 
   project.createdAt = project.updatedAt = time;
 
   StoreState next = draft();
-  next.projects = withAppended(*next.projects, ProjectPtr(std::make_shared<const Project>(project)));
+  next.projects =
+      withAppended(*next.projects, ProjectPtr(std::make_shared<const Project>(project)));
   next.settings.activeProjectId = project.id;
   commit(std::move(next));
 
-  persistence_.persistInBackground("addProject", [project](Repository& repository) {
-    repository.upsertProject(project);
-  });
+  persistence_.persistInBackground(
+      "addProject", [project](Repository& repository) { repository.upsertProject(project); });
   persistSetting("activeProjectId");
   persistProjectOrder("addProject");
   return project.id;
@@ -101,8 +102,8 @@ void ProjectStore::renameProject(const std::string& projectId, const std::string
   project.updatedAt = now();
 
   StoreState next = draft();
-  next.projects = withReplaced(*next.projects, *index,
-                               ProjectPtr(std::make_shared<const Project>(project)));
+  next.projects =
+      withReplaced(*next.projects, *index, ProjectPtr(std::make_shared<const Project>(project)));
   commit(std::move(next));
 
   ProjectMetaPatch patch;
@@ -122,8 +123,8 @@ void ProjectStore::deleteProject(const std::string& projectId) {
 
   StoreState next = draft();
   next.projects = withRemovedAt(*next.projects, *index);
-  next.trashedProjects = withAppended(*next.trashedProjects,
-                                      ProjectPtr(std::make_shared<const Project>(std::move(trashed))));
+  next.trashedProjects = withAppended(
+      *next.trashedProjects, ProjectPtr(std::make_shared<const Project>(std::move(trashed))));
   const bool leftActive = leaveActiveProjectIfRemoved(next, {projectId});
   commit(std::move(next));
 
@@ -188,7 +189,8 @@ std::optional<std::pair<std::size_t, Project>> changedCopy(const StoreState& sta
 
 void ProjectStore::setProjectTextColor(const std::string& projectId,
                                        const std::optional<std::string>& color) {
-  auto changed = changedCopy(*state_, projectId, [&](Project& project) { project.textColor = color; });
+  auto changed =
+      changedCopy(*state_, projectId, [&](Project& project) { project.textColor = color; });
   if (!changed) return;
   StoreState next = draft();
   next.projects = withReplaced(*next.projects, changed->first,
@@ -196,14 +198,16 @@ void ProjectStore::setProjectTextColor(const std::string& projectId,
   commit(std::move(next));
   ProjectMetaPatch patch;
   patch.textColor = color;
-  persistence_.persistInBackground("setProjectTextColor", [projectId, patch](Repository& repository) {
-    repository.updateProjectMeta(projectId, patch);
-  });
+  persistence_.persistInBackground("setProjectTextColor",
+                                   [projectId, patch](Repository& repository) {
+                                     repository.updateProjectMeta(projectId, patch);
+                                   });
 }
 
 void ProjectStore::setProjectFillColor(const std::string& projectId,
                                        const std::optional<std::string>& color) {
-  auto changed = changedCopy(*state_, projectId, [&](Project& project) { project.fillColor = color; });
+  auto changed =
+      changedCopy(*state_, projectId, [&](Project& project) { project.fillColor = color; });
   if (!changed) return;
   StoreState next = draft();
   next.projects = withReplaced(*next.projects, changed->first,
@@ -211,9 +215,10 @@ void ProjectStore::setProjectFillColor(const std::string& projectId,
   commit(std::move(next));
   ProjectMetaPatch patch;
   patch.fillColor = color;
-  persistence_.persistInBackground("setProjectFillColor", [projectId, patch](Repository& repository) {
-    repository.updateProjectMeta(projectId, patch);
-  });
+  persistence_.persistInBackground("setProjectFillColor",
+                                   [projectId, patch](Repository& repository) {
+                                     repository.updateProjectMeta(projectId, patch);
+                                   });
 }
 
 void ProjectStore::setProjectStatusColors(
@@ -259,7 +264,8 @@ std::string ProjectStore::ensureDailyNote(const std::string& isoDate) {
   project.createdAt = project.updatedAt = now();
 
   StoreState next = draft();
-  next.projects = withAppended(*next.projects, ProjectPtr(std::make_shared<const Project>(project)));
+  next.projects =
+      withAppended(*next.projects, ProjectPtr(std::make_shared<const Project>(project)));
   // A trashed note of that day is overwritten in storage by the fresh one, so
   // it leaves the trash here too.
   if (const auto trashed = indexOfProject(*next.trashedProjects, id)) {
@@ -267,9 +273,8 @@ std::string ProjectStore::ensureDailyNote(const std::string& isoDate) {
   }
   commit(std::move(next));
 
-  persistence_.persistInBackground("ensureDailyNote", [project](Repository& repository) {
-    repository.upsertProject(project);
-  });
+  persistence_.persistInBackground(
+      "ensureDailyNote", [project](Repository& repository) { repository.upsertProject(project); });
   persistProjectOrder("ensureDailyNote");
   return id;
 }
@@ -289,9 +294,10 @@ void ProjectStore::moveProjectToFolder(const std::string& projectId,
   commit(std::move(next));
   ProjectMetaPatch patch;
   patch.folderId = folderId;
-  persistence_.persistInBackground("moveProjectToFolder", [projectId, patch](Repository& repository) {
-    repository.updateProjectMeta(projectId, patch);
-  });
+  persistence_.persistInBackground("moveProjectToFolder",
+                                   [projectId, patch](Repository& repository) {
+                                     repository.updateProjectMeta(projectId, patch);
+                                   });
 }
 
 void ProjectStore::reorderProjectsInFolder(const std::optional<std::string>& folderId,

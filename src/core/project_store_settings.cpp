@@ -152,10 +152,11 @@ void ProjectStore::setTimezone(const std::string& zone) {
 
   persistSetting("timezone");
   for (const auto& project : changed) {
-    persistence_.persistInBackground("setTimezone:upsertTasks",
-                                     [id = project->id, tasks = project->tasks](Repository& repository) {
-                                       repository.upsertTasks(id, tasks);
-                                     });
+    persistence_.persistInBackground(
+        "setTimezone:upsertTasks",
+        [id = project->id, tasks = project->tasks](Repository& repository) {
+          repository.upsertTasks(id, tasks);
+        });
   }
 }
 

@@ -40,7 +40,8 @@ void ProjectStore::moveTaskToProject(const std::string& sourceId, const std::str
     return;
   }
   const TaskPtr task = source.tasks[*taskIndex];
-  TaskFragmentExtraction extraction = takeTaskFragment(source.content.parse(), task->id, task->markId);
+  TaskFragmentExtraction extraction =
+      takeTaskFragment(source.content.parse(), task->id, task->markId);
   if (extraction.fragment.empty()) extraction.fragment = fallbackFragment(*task);
 
   const Millis time = now();
@@ -63,12 +64,11 @@ void ProjectStore::moveTaskToProject(const std::string& sourceId, const std::str
   // This write carries both documents; older buffered ones must not follow it.
   buffered_.supersedeContent(sourceId);
   buffered_.supersedeContent(targetId);
-  persistence_.persistInBackground(
-      "moveTaskToProject",
-      [taskId, sourceId, targetId, sourceDocument, targetDocument, time](Repository& repository) {
-        repository.moveTaskToProject(taskId, sourceId, targetId, sourceDocument, targetDocument,
-                                     time);
-      });
+  persistence_.persistInBackground("moveTaskToProject", [taskId, sourceId, targetId, sourceDocument,
+                                                         targetDocument,
+                                                         time](Repository& repository) {
+    repository.moveTaskToProject(taskId, sourceId, targetId, sourceDocument, targetDocument, time);
+  });
 }
 
 void ProjectStore::moveTaskRecordAndAppend(const std::string& sourceId, const std::string& taskId,
@@ -138,7 +138,8 @@ std::optional<std::string> ProjectStore::convertTaskToProject(const std::string&
   created.content = JsonText::fromJson(titledDocument(created.name));
   created.createdAt = created.updatedAt = time;
 
-  source.content = JsonText::fromJson(removeTaskMarks(source.content.parse(), task.id, task.markId));
+  source.content =
+      JsonText::fromJson(removeTaskMarks(source.content.parse(), task.id, task.markId));
   source.tasks.erase(source.tasks.begin() + static_cast<std::ptrdiff_t>(*taskIndex));
   source.updatedAt = time;
   const JsonText sourceDocument = source.content;

@@ -100,7 +100,8 @@ void ProjectStore::updateTaskDetails(const std::string& projectId, const std::st
 }
 
 void ProjectStore::massUpdateTasks(const std::string& projectId,
-                                   const std::vector<std::string>& taskIds, const TaskPatch& patch) {
+                                   const std::vector<std::string>& taskIds,
+                                   const TaskPatch& patch) {
   if (taskIds.empty()) return;
   auto found = liveProjectCopy(*state_, projectId);
   if (!found) return;
@@ -171,9 +172,8 @@ void ProjectStore::deleteTask(const std::string& projectId, const std::string& t
   next.projects = withReplaced(*next.projects, index,
                                ProjectPtr(std::make_shared<const Project>(std::move(project))));
   commit(std::move(next));
-  persistence_.persistInBackground("deleteTask", [taskId](Repository& repository) {
-    repository.deleteTask(taskId);
-  });
+  persistence_.persistInBackground(
+      "deleteTask", [taskId](Repository& repository) { repository.deleteTask(taskId); });
 }
 
 void ProjectStore::restoreTask(const std::string& projectId, const Task& record) {

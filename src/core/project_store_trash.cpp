@@ -21,18 +21,19 @@ void ProjectStore::restoreProject(const std::string& projectId) {
 
   StoreState next = draft();
   next.trashedProjects = withRemovedAt(*next.trashedProjects, *index);
-  next.projects = withAppended(*next.projects,
-                               ProjectPtr(std::make_shared<const Project>(std::move(project))));
+  next.projects =
+      withAppended(*next.projects, ProjectPtr(std::make_shared<const Project>(std::move(project))));
   commit(std::move(next));
 
-  persistence_.persistInBackground("restoreProject", [projectId, folderGone](Repository& repository) {
-    repository.restoreProject(projectId);
-    if (folderGone) {
-      ProjectMetaPatch patch;
-      patch.folderId = std::optional<std::string>();
-      repository.updateProjectMeta(projectId, patch);
-    }
-  });
+  persistence_.persistInBackground("restoreProject",
+                                   [projectId, folderGone](Repository& repository) {
+                                     repository.restoreProject(projectId);
+                                     if (folderGone) {
+                                       ProjectMetaPatch patch;
+                                       patch.folderId = std::optional<std::string>();
+                                       repository.updateProjectMeta(projectId, patch);
+                                     }
+                                   });
   persistProjectOrder("restoreProject");
 }
 

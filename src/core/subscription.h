@@ -14,7 +14,8 @@ class Subscription {
  public:
   Subscription() = default;
   explicit Subscription(std::function<void()> unsubscribe) : unsubscribe_(std::move(unsubscribe)) {}
-  Subscription(Subscription&& other) noexcept : unsubscribe_(std::exchange(other.unsubscribe_, {})) {}
+  Subscription(Subscription&& other) noexcept
+      : unsubscribe_(std::exchange(other.unsubscribe_, {})) {}
   Subscription& operator=(Subscription&& other) noexcept {
     if (this != &other) {
       reset();

@@ -15,8 +15,8 @@ FolderPtr folder(std::string id, std::optional<std::string> parent = std::nullop
 
 // a > b > c > d > e, plus a second root x.
 std::vector<FolderPtr> chain() {
-  return {folder("a"), folder("b", "a"), folder("c", "b"), folder("d", "c"), folder("e", "d"),
-          folder("x")};
+  return {folder("a"),      folder("b", "a"), folder("c", "b"),
+          folder("d", "c"), folder("e", "d"), folder("x")};
 }
 
 using Ids = std::vector<std::string>;

@@ -84,9 +84,8 @@ class StoreHarness {
 
   // Runs `write` against the stored workspace directly, as a sync pull would.
   void writeStorage(std::function<void(Repository&)> write) {
-    queue_->post([write = std::move(write)](StorageSession& session) {
-      write(session.repository());
-    });
+    queue_->post(
+        [write = std::move(write)](StorageSession& session) { write(session.repository()); });
     runPending();
   }
 

@@ -78,7 +78,8 @@ TEST_F(StoreProjects, DeletingTheActiveProjectShowsTheDashboard) {
 
 TEST_F(StoreProjects, StatusColoursNeverLeaveAnEmptyMap) {
   const std::string id = h.store().addProject("Plan");
-  h.store().setProjectStatusColors(id, {{TaskStatus::Done, "#00ff00"}, {TaskStatus::InProgress, ""}});
+  h.store().setProjectStatusColors(id,
+                                   {{TaskStatus::Done, "#00ff00"}, {TaskStatus::InProgress, ""}});
   EXPECT_EQ(h.state().findProject(id)->statusColors, (StatusColors{{TaskStatus::Done, "#00ff00"}}));
   h.store().setProjectStatusColors(id, {{TaskStatus::Done, std::nullopt}});
   EXPECT_EQ(h.state().findProject(id)->statusColors, std::nullopt);

@@ -6,8 +6,8 @@
 namespace veltra {
 namespace {
 
-using testing::StoreHarness;
 using nlohmann::json;
+using testing::StoreHarness;
 
 class StoreSettings : public ::testing::Test {
  protected:
@@ -184,7 +184,8 @@ TEST_F(StoreSettings, ShuttingDownWritesPendingDocuments) {
 TEST_F(StoreSettings, AFailedWriteKeepsMemoryAndShowsOneToast) {
   const std::string id = h.store().addProject("P");
   for (int i = 0; i < 2; ++i) {
-    h.store().persistInBackground("test", [](Repository&) { throw std::runtime_error("disk full"); });
+    h.store().persistInBackground("test",
+                                  [](Repository&) { throw std::runtime_error("disk full"); });
   }
   h.runPending();
   ASSERT_EQ(h.toasts().toasts().size(), 1u);

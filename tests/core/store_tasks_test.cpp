@@ -6,8 +6,8 @@
 namespace veltra {
 namespace {
 
-using testing::StoreHarness;
 using nlohmann::json;
+using testing::StoreHarness;
 
 // Texts of the text nodes marked for `taskId`, in document order.
 void collectMarked(const json& node, const std::string& taskId, std::vector<std::string>& out) {
@@ -132,7 +132,8 @@ TEST_F(StoreTasks, MassUpdateTouchesOnlyListedTasksAndNothingForAnEmptyList) {
   addMarkedTask(source, "t3", "m3", "Third");
   const auto before = h.store().snapshot();
   int notifications = 0;
-  auto subscription = h.store().subscribe([&](const StoreState&, const StoreState&) { ++notifications; });
+  auto subscription =
+      h.store().subscribe([&](const StoreState&, const StoreState&) { ++notifications; });
   TaskPatch patch;
   patch.priority = TaskPriority::Low;
   h.store().massUpdateTasks(source, {}, patch);
@@ -282,7 +283,8 @@ TEST_F(StoreTasks, DecomposingAddsSubtasksUnderAHeadingAfterTheParentBlock) {
 TEST_F(StoreTasks, DecomposingWithOnlyBlankItemsChangesNothing) {
   const auto before = h.store().snapshot();
   h.store().decomposeTask(source, "t1", {{" ", std::nullopt, std::nullopt, TaskPriority::Low}});
-  h.store().decomposeTask(source, "missing", {{"A", std::nullopt, std::nullopt, TaskPriority::Low}});
+  h.store().decomposeTask(source, "missing",
+                          {{"A", std::nullopt, std::nullopt, TaskPriority::Low}});
   EXPECT_EQ(h.store().snapshot(), before);
 }
 
