@@ -83,8 +83,9 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
     const current = new DocumentSession(editor, client, projectId, () => scrollParentOf(holder.current));
     session.current = current;
     let routeTimer: ReturnType<typeof setTimeout> | undefined;
+    let cancelled = false;
     void current.load(false).then(() => {
-      routeTimer = setTimeout(() => followRoute(editor, projectId), kRouteDelayMs);
+      if (!cancelled) routeTimer = setTimeout(() => followRoute(editor, projectId), kRouteDelayMs);
     });
     const onHashChange = () => followRoute(editor, projectId);
     window.addEventListener('hashchange', onHashChange);
@@ -95,6 +96,7 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
     window.addEventListener('pagehide', flush);
     document.addEventListener('visibilitychange', flushWhenHidden);
     return () => {
+      cancelled = true;
       clearTimeout(routeTimer);
       window.removeEventListener('hashchange', onHashChange);
       window.removeEventListener('pagehide', flush);
