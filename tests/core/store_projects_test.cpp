@@ -100,6 +100,31 @@ TEST_F(StoreProjects, EnsureDailyNoteCreatesOneNoteAndReturnsItsId) {
   EXPECT_EQ(h.reload().projects.size(), 1u);
 }
 
+TEST_F(StoreProjects, ADailyNoteInTheTrashIsReplacedByAFreshOne) {
+  const std::string id = h.store().ensureDailyNote("2025-02-01");
+  h.store().addTask(id, "t", "Old task", "m");
+  h.store().deleteProject(id);
+  h.clock().advance(1000);
+  EXPECT_EQ(h.store().ensureDailyNote("2025-02-01"), id);
+  ASSERT_NE(h.state().findProject(id), nullptr);
+  EXPECT_TRUE(h.state().findProject(id)->tasks.empty());
+  EXPECT_EQ(h.state().findTrashedProject(id), nullptr);  // one record per id
+
+  const LoadedWorkspace stored = h.reload();
+  ASSERT_EQ(stored.projects.size(), 1u);
+  EXPECT_TRUE(stored.projects[0]->tasks.empty());
+  EXPECT_TRUE(stored.trashedProjects.empty());
+}
+
+TEST_F(StoreProjects, AnInvalidDailyDateCreatesNothing) {
+  for (const char* date : {"2025-13-01", "2025-02-29", "2025-1-5", "tomorrow"}) {
+    EXPECT_EQ(h.store().ensureDailyNote(date), std::string("daily-") + date);
+  }
+  EXPECT_TRUE(h.state().projects->empty());
+  EXPECT_EQ(h.store().ensureDailyNote("2024-02-29"), "daily-2024-02-29");
+  EXPECT_EQ(h.state().projects->size(), 1u);
+}
+
 TEST_F(StoreProjects, AddProjectsWithContentMakesAnImportFolderOnlyForItems) {
   EXPECT_EQ(h.store().addProjectsWithContent({}, "Chats"), std::nullopt);
   EXPECT_TRUE(h.state().folders->empty());
