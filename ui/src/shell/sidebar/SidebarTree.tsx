@@ -2,7 +2,7 @@
 // elements, the pointer picks a row and a zone, and a drop becomes a move
 // plan that is handed to the engine.
 import { DndContext, DragOverlay, PointerSensor, useSensor, useSensors, type DragMoveEvent, type DragStartEvent } from '@dnd-kit/core';
-import { useCallback, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
+import { memo, useCallback, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
 import type { EngineClient } from '../../engine/client';
 import { useEngine, useWorkspace } from '../../engine/hooks';
 import type { Folder, Project } from '../../engine/protocol';
@@ -49,6 +49,10 @@ function indexTree(folders: readonly Folder[], projects: readonly Project[]): Tr
   return { foldersByParent, projectsByFolder };
 }
 
+function openProject(projectId: string): void {
+  navigateTo(projectLink(projectId));
+}
+
 const kDragFolderDepthQuestion = 'This will nest the folder 5 levels or deeper, which can be hard to navigate. Continue?';
 
 async function applyMovePlan(client: EngineClient, plan: MovePlan): Promise<void> {
@@ -72,14 +76,29 @@ async function applyMovePlan(client: EngineClient, plan: MovePlan): Promise<void
   await client.request('reorderProjectsInFolder', { folderId: plan.newParentId, orderedIds: plan.orderedGroupIds });
 }
 
-export function SidebarTree() {
-  const client = useEngine();
-  const folders = useWorkspace((state) => state.folders);
-  const projects = useWorkspace((state) => state.projects);
-  const activeProjectId = useWorkspace((state) => (state.settings.activeView === 'project' ? state.settings.activeProjectId : null));
-  const index = useMemo(() => indexTree(folders, projects), [folders, projects]);
+type RowRegistry = Map<string, { kind: TreeItemKind; id: string; element: HTMLElement }>;
 
-  const rows = useRef(new Map<string, { kind: TreeItemKind; id: string; element: HTMLElement }>());
+/** The intent under the pointer: the first row (other than the dragged one) containing it, else the root area. */
+function intentAt(rows: RowRegistry, folders: readonly Folder[], projects: readonly Project[], item: DraggedItem, pointerY: number): DropIntent | null {
+  for (const row of rows.values()) {
+    if (row.kind === item.kind && row.id === item.id) continue;
+    const rect = row.element.getBoundingClientRect();
+    if (pointerY < rect.top || pointerY >= rect.bottom) continue;
+    if (!canDropOnRow(folders, item, row)) return null;
+    return { zone: dropZoneFor(row.kind, pointerY, rect.top, rect.height), targetId: row.id, targetKind: row.kind };
+  }
+  return rootAreaIntent(folders, projects, item);
+}
+
+function sameIntent(a: DropIntent | null, b: DropIntent | null): boolean {
+  return a?.zone === b?.zone && a?.targetId === b?.targetId && a?.targetKind === b?.targetKind;
+}
+
+// The drag context does not read the workspace itself: a change to one
+// project then redraws only the tree body and that project's row.
+export const SidebarTree = memo(function SidebarTree() {
+  const client = useEngine();
+  const rows = useRef<RowRegistry>(new Map());
   const register = useCallback((kind: TreeItemKind, id: string, element: HTMLElement | null) => {
     const key = `${kind}:${id}`;
     if (element) rows.current.set(key, { kind, id, element });
@@ -88,58 +107,84 @@ export function SidebarTree() {
 
   const [dragged, setDragged] = useState<DraggedItem | null>(null);
   const [intent, setIntent] = useState<DropIntent | null>(null);
+  const draggedRef = useRef<DraggedItem | null>(null);
+  const intentRef = useRef<DropIntent | null>(null);
   const [menu, setMenu] = useState<MenuTarget | null>(null);
   const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 5 } }));
 
-  const intentAt = (item: DraggedItem, pointerY: number): DropIntent | null => {
-    for (const row of rows.current.values()) {
-      if (row.kind === item.kind && row.id === item.id) continue;
-      const rect = row.element.getBoundingClientRect();
-      if (pointerY < rect.top || pointerY >= rect.bottom) continue;
-      if (!canDropOnRow(folders, item, row)) return null;
-      return { zone: dropZoneFor(row.kind, pointerY, rect.top, rect.height), targetId: row.id, targetKind: row.kind };
-    }
-    return rootAreaIntent(folders, projects, item);
-  };
+  const handlers = useMemo(() => {
+    const finish = () => {
+      draggedRef.current = null;
+      intentRef.current = null;
+      setDragged(null);
+      setIntent(null);
+    };
+    return {
+      onDragStart: (event: DragStartEvent) => {
+        setMenu(null);
+        const item = (event.active.data.current as DraggedItem | undefined) ?? null;
+        draggedRef.current = item;
+        intentRef.current = null;
+        setDragged(item);
+        setIntent(null);
+      },
+      onDragMove: (event: DragMoveEvent) => {
+        const item = draggedRef.current;
+        if (!item) return;
+        const start = event.activatorEvent as PointerEvent;
+        const state = client.state;
+        const next = intentAt(rows.current, state.folders, state.projects, item, start.clientY + event.delta.y);
+        if (sameIntent(intentRef.current, next)) return;
+        intentRef.current = next;
+        setIntent(next);
+      },
+      onDragEnd: () => {
+        const item = draggedRef.current;
+        const target = intentRef.current;
+        finish();
+        if (!item || !target) return;
+        const plan = planTreeMove(client.state.folders, client.state.projects, item, target);
+        if (plan) applyMovePlan(client, plan).catch(reportFailure('move in tree'));
+      },
+      onDragCancel: finish,
+    };
+  }, [client]);
 
-  const onDragStart = (event: DragStartEvent) => {
-    setMenu(null);
-    const data = event.active.data.current as DraggedItem | undefined;
-    setDragged(data ?? null);
-    setIntent(null);
-  };
-  const onDragMove = (event: DragMoveEvent) => {
-    if (!dragged) return;
-    const start = event.activatorEvent as PointerEvent;
-    const next = intentAt(dragged, start.clientY + event.delta.y);
-    setIntent((previous) =>
-      previous?.zone === next?.zone && previous?.targetId === next?.targetId && previous?.targetKind === next?.targetKind ? previous : next,
-    );
-  };
-  const onDragEnd = () => {
-    const item = dragged;
-    const target = intent;
-    setDragged(null);
-    setIntent(null);
-    if (!item || !target) return;
-    const plan = planTreeMove(client.state.folders, client.state.projects, item, target);
-    if (plan) applyMovePlan(client, plan).catch(reportFailure('move in tree'));
-  };
-  const onDragCancel = () => {
-    setDragged(null);
-    setIntent(null);
-  };
-
-  const openMenu = (event: ReactMouseEvent, kind: TreeItemKind, id: string) => {
+  const openMenu = useCallback((event: ReactMouseEvent, kind: TreeItemKind, id: string) => {
     event.preventDefault();
     event.stopPropagation();
     setMenu({ kind, id, x: event.clientX, y: event.clientY });
-  };
+  }, []);
+  const closeMenu = useCallback(() => setMenu(null), []);
 
-  const feedbackFor = (kind: TreeItemKind, id: string) => ({
-    zone: intent && intent.targetKind === kind && intent.targetId === id ? intent.zone : null,
-    dragging: dragged !== null && dragged.kind === kind && dragged.id === id,
-  });
+  return (
+    <DndContext sensors={sensors} {...handlers} autoScroll>
+      <TreeBody dragged={dragged} intent={intent} register={register} openMenu={openMenu} />
+      <DragOverlay dropAnimation={null}>{dragged && <DragCard item={dragged} />}</DragOverlay>
+      {menu && <SidebarContextMenu target={menu} onClose={closeMenu} />}
+    </DndContext>
+  );
+});
+
+interface TreeBodyProps {
+  dragged: DraggedItem | null;
+  intent: DropIntent | null;
+  register: (kind: TreeItemKind, id: string, element: HTMLElement | null) => void;
+  openMenu: (event: ReactMouseEvent, kind: TreeItemKind, id: string) => void;
+}
+
+const TreeBody = memo(function TreeBody({ dragged, intent, register, openMenu }: TreeBodyProps) {
+  const client = useEngine();
+  const folders = useWorkspace((state) => state.folders);
+  const projects = useWorkspace((state) => state.projects);
+  const activeProjectId = useWorkspace((state) => (state.settings.activeView === 'project' ? state.settings.activeProjectId : null));
+  const index = useMemo(() => indexTree(folders, projects), [folders, projects]);
+  const toggleFolder = useCallback(
+    (folderId: string) => client.request('toggleFolder', { folderId }).catch(reportFailure('toggleFolder')),
+    [client],
+  );
+  const zoneFor = (kind: TreeItemKind, id: string) => (intent && intent.targetKind === kind && intent.targetId === id ? intent.zone : null);
+  const isDragged = (kind: TreeItemKind, id: string) => dragged !== null && dragged.kind === kind && dragged.id === id;
 
   const renderLevel = (parentId: string | null, depth: number) => {
     const childFolders = index.foldersByParent.get(parentId) ?? [];
@@ -148,6 +193,7 @@ export function SidebarTree() {
       <>
         {childFolders.map((folder) => {
           const direct = index.projectsByFolder.get(folder.id) ?? [];
+          const progress = taskProgress(direct.flatMap((project) => project.tasks));
           return (
             <div key={folder.id} role="group">
               <FolderRow
@@ -156,11 +202,13 @@ export function SidebarTree() {
                 depth={depth}
                 folder={folder}
                 projectCount={direct.length}
-                progress={taskProgress(direct.flatMap((project) => project.tasks))}
-                feedback={feedbackFor('folder', folder.id)}
+                done={progress.done}
+                total={progress.total}
+                dropZone={zoneFor('folder', folder.id)}
+                dragging={isDragged('folder', folder.id)}
                 register={register}
                 onContextMenu={openMenu}
-                onToggle={() => client.request('toggleFolder', { folderId: folder.id }).catch(reportFailure('toggleFolder'))}
+                onToggle={toggleFolder}
               />
               {folder.isOpen && renderLevel(folder.id, depth + 1)}
             </div>
@@ -174,45 +222,44 @@ export function SidebarTree() {
             depth={depth}
             project={project}
             active={project.id === activeProjectId}
-            progress={taskProgress(project.tasks)}
-            feedback={feedbackFor('project', project.id)}
+            dropZone={zoneFor('project', project.id)}
+            dragging={isDragged('project', project.id)}
             register={register}
             onContextMenu={openMenu}
-            onOpen={() => navigateTo(projectLink(project.id))}
+            onOpen={openProject}
           />
         ))}
       </>
     );
   };
 
-  const overlay = (() => {
-    if (!dragged) return null;
-    if (dragged.kind === 'folder') {
-      const folder = folders.find((candidate) => candidate.id === dragged.id);
-      if (!folder) return null;
-      const direct = index.projectsByFolder.get(folder.id) ?? [];
-      return (
-        <div className="tree-row folder-row drag-card">
-          <FolderRowContent folder={folder} projectCount={direct.length} progress={taskProgress(direct.flatMap((p) => p.tasks))} />
-        </div>
-      );
-    }
-    const project = projects.find((candidate) => candidate.id === dragged.id);
-    if (!project) return null;
+  return (
+    <div className="sidebar-tree" role="tree">
+      {renderLevel(null, 0)}
+    </div>
+  );
+});
+
+/** The copy of the dragged row that follows the pointer. */
+function DragCard({ item }: { item: DraggedItem }) {
+  const folder = useWorkspace((state) => (item.kind === 'folder' ? state.folders.find((candidate) => candidate.id === item.id) : undefined));
+  const project = useWorkspace((state) => (item.kind === 'project' ? state.projects.find((candidate) => candidate.id === item.id) : undefined));
+  const directProjects = useWorkspace(
+    (state) => (folder ? state.projects.filter((candidate) => candidate.folderId === folder.id && isTreeProject(candidate)) : []),
+    (a, b) => a.length === b.length && a.every((value, i) => value === b[i]),
+  );
+  const activeProjectId = useWorkspace((state) => state.settings.activeProjectId);
+  if (folder) {
     return (
-      <div className="tree-row project-row drag-card">
-        <ProjectRowContent project={project} active={project.id === activeProjectId} progress={taskProgress(project.tasks)} />
+      <div className="tree-row folder-row drag-card">
+        <FolderRowContent folder={folder} projectCount={directProjects.length} progress={taskProgress(directProjects.flatMap((p) => p.tasks))} />
       </div>
     );
-  })();
-
+  }
+  if (!project) return null;
   return (
-    <DndContext sensors={sensors} onDragStart={onDragStart} onDragMove={onDragMove} onDragEnd={onDragEnd} onDragCancel={onDragCancel} autoScroll>
-      <div className="sidebar-tree" role="tree">
-        {renderLevel(null, 0)}
-      </div>
-      <DragOverlay dropAnimation={null}>{overlay}</DragOverlay>
-      {menu && <SidebarContextMenu target={menu} onClose={() => setMenu(null)} />}
-    </DndContext>
+    <div className="tree-row project-row drag-card">
+      <ProjectRowContent project={project} active={project.id === activeProjectId} progress={taskProgress(project.tasks)} />
+    </div>
   );
 }

@@ -1,70 +1,69 @@
 // One row of the sidebar tree: a folder (toggles on click) or a project
 // (opens on click). Rows are draggable and report their element for hit tests.
 import { useDraggable } from '@dnd-kit/core';
-import type { DragEvent, MouseEvent as ReactMouseEvent } from 'react';
+import { memo, type DragEvent, type MouseEvent as ReactMouseEvent } from 'react';
 import type { Folder, Project } from '../../engine/protocol';
 import { t } from '../../i18n';
 import { Icon } from '../Icon';
-import { ProgressRing } from './ProgressRing';
+import { ProgressRing, taskProgress } from './ProgressRing';
 import { projectAccentColor } from './accentColor';
 import type { DropZone, TreeItemKind } from './treeModel';
 
-export interface RowFeedback {
-  zone: DropZone | null;
-  dragging: boolean;
-}
-
+// Row props are plain values and stable callbacks, so a change to one
+// project redraws one row even in a tree of thousands.
 interface RowShellProps {
   kind: TreeItemKind;
   id: string;
   depth: number;
-  feedback: RowFeedback;
+  dropZone: DropZone | null;
+  dragging: boolean;
   register: (kind: TreeItemKind, id: string, element: HTMLElement | null) => void;
   onContextMenu: (event: ReactMouseEvent, kind: TreeItemKind, id: string) => void;
 }
 
 function useRow({ kind, id, register }: Pick<RowShellProps, 'kind' | 'id' | 'register'>) {
-  const { attributes, listeners, setNodeRef } = useDraggable({ id: `${kind}:${id}`, data: { kind, id } });
+  // Only the pointer listeners are taken: the rows carry their own role and
+  // focus order, and thousands of unused aria attributes would slow the tree.
+  const { listeners, setNodeRef } = useDraggable({ id: `${kind}:${id}`, data: { kind, id } });
   const ref = (element: HTMLElement | null) => {
     setNodeRef(element);
     register(kind, id, element);
   };
-  return { ref, attributes, listeners };
+  return { ref, listeners };
 }
 
-function feedbackClass(feedback: RowFeedback): string {
-  return [feedback.dragging ? 'dragging' : '', feedback.zone ? `drop-${feedback.zone}` : ''].filter(Boolean).join(' ');
+function feedbackClass(dragging: boolean, zone: DropZone | null): string {
+  return [dragging ? 'dragging' : '', zone ? `drop-${zone}` : ''].filter(Boolean).join(' ');
 }
 
-export function FolderRow(
-  props: RowShellProps & { folder: Folder; projectCount: number; progress: { done: number; total: number }; onToggle: () => void },
+export const FolderRow = memo(function FolderRow(
+  props: RowShellProps & { folder: Folder; projectCount: number; done: number; total: number; onToggle: (folderId: string) => void },
 ) {
-  const { folder, depth, feedback, projectCount, progress, onToggle, onContextMenu } = props;
-  const { ref, attributes, listeners } = useRow(props);
+  const { folder, depth, dragging, dropZone, projectCount, done, total, onToggle, onContextMenu } = props;
+  const { ref, listeners } = useRow(props);
   return (
     <div
       ref={ref}
-      {...attributes}
       {...listeners}
       role="treeitem"
       aria-expanded={folder.isOpen}
       tabIndex={0}
-      className={`tree-row folder-row ${feedbackClass(feedback)}`}
+      className={`tree-row folder-row ${feedbackClass(dragging, dropZone)}`}
       style={{ paddingLeft: 8 + depth * 14 }}
       data-folder-id={folder.id}
-      onClick={onToggle}
+      onClick={() => onToggle(folder.id)}
       onKeyDown={(event) => {
         if (event.key === 'Enter' || event.key === ' ') {
           event.preventDefault();
-          onToggle();
+          onToggle(folder.id);
         }
       }}
       onContextMenu={(event) => onContextMenu(event, 'folder', folder.id)}
     >
-      <FolderRowContent folder={folder} projectCount={projectCount} progress={progress} />
+      <FolderRowContent folder={folder} projectCount={projectCount} progress={{ done, total }} />
     </div>
   );
-}
+});
 
 export function FolderRowContent({ folder, projectCount, progress }: { folder: Folder; projectCount: number; progress: { done: number; total: number } }) {
   return (
@@ -78,34 +77,33 @@ export function FolderRowContent({ folder, projectCount, progress }: { folder: F
   );
 }
 
-export function ProjectRow(props: RowShellProps & { project: Project; active: boolean; progress: { done: number; total: number }; onOpen: () => void }) {
-  const { project, depth, feedback, active, progress, onOpen, onContextMenu } = props;
-  const { ref, attributes, listeners } = useRow(props);
+export const ProjectRow = memo(function ProjectRow(props: RowShellProps & { project: Project; active: boolean; onOpen: (projectId: string) => void }) {
+  const { project, depth, dragging, dropZone, active, onOpen, onContextMenu } = props;
+  const { ref, listeners } = useRow(props);
   const background = project.fillColor ?? undefined;
   return (
     <div
       ref={ref}
-      {...attributes}
       {...listeners}
       role="treeitem"
       aria-current={active ? 'page' : undefined}
       tabIndex={0}
-      className={`tree-row project-row${active ? ' active' : ''}${project.fillColor ? ' filled' : ''} ${feedbackClass(feedback)}`}
+      className={`tree-row project-row${active ? ' active' : ''}${project.fillColor ? ' filled' : ''} ${feedbackClass(dragging, dropZone)}`}
       style={{ paddingLeft: 8 + depth * 14, background }}
       data-project-id={project.id}
-      onClick={onOpen}
+      onClick={() => onOpen(project.id)}
       onKeyDown={(event) => {
         if (event.key === 'Enter') {
           event.preventDefault();
-          onOpen();
+          onOpen(project.id);
         }
       }}
       onContextMenu={(event) => onContextMenu(event, 'project', project.id)}
     >
-      <ProjectRowContent project={project} active={active} progress={progress} />
+      <ProjectRowContent project={project} active={active} progress={taskProgress(project.tasks)} />
     </div>
   );
-}
+});
 
 export function ProjectRowContent({ project, active, progress }: { project: Project; active: boolean; progress: { done: number; total: number } }) {
   const markerColor = project.textColor ?? (active ? projectAccentColor(project.id) : undefined);
@@ -136,9 +134,7 @@ export function ProjectRowContent({ project, active, progress }: { project: Proj
         onPointerDown={(event) => event.stopPropagation()}
         onClick={(event) => event.stopPropagation()}
         data-longpress-ignore
-      >
-        <Icon name="grip" size={12} />
-      </span>
+      />
       {project.kind !== 'canvas' && <ProgressRing done={progress.done} total={progress.total} />}
     </>
   );
