@@ -170,30 +170,46 @@ std::vector<std::shared_ptr<Project>> readProjects(SqliteDatabase& db) {
   return projects;
 }
 
-// Attaches every task row to its project (in table order).
+// Attaches every task row to its project (in table order). Rows are first
+// collected flat so that each project's list is allocated once.
 void attachTasks(SqliteDatabase& db, const std::vector<std::shared_ptr<Project>>& projects) {
-  std::unordered_map<std::string_view, Project*> byId;
-  byId.reserve(projects.size());
-  for (const auto& project : projects) byId.emplace(project->id, project.get());
+  std::unordered_map<std::string_view, std::size_t> indexOfId;
+  indexOfId.reserve(projects.size());
+  for (std::size_t index = 0; index < projects.size(); ++index) {
+    indexOfId.emplace(projects[index]->id, index);
+  }
 
-  SqliteStatement& select =
-      db.cached(std::string("SELECT ") + kTaskColumns + " FROM tasks");
+  std::vector<std::pair<std::size_t, TaskPtr>> rows;
+  SqliteStatement& count = db.cached("SELECT count(*) FROM tasks");
+  if (count.step()) rows.reserve(static_cast<std::size_t>(count.columnInt(0)));
+  count.reset();
+  std::vector<std::size_t> perProject(projects.size(), 0);
+
+  SqliteStatement& select = db.cached(std::string("SELECT ") + kTaskColumns + " FROM tasks");
   std::string currentProjectId;
-  Project* current = nullptr;
+  std::size_t current = kUnlisted;
+  bool first = true;
   while (select.step()) {
     const std::string_view projectId = select.columnView(1);
-    if (!current || projectId != currentProjectId) {
+    if (first || projectId != currentProjectId) {
+      first = false;
       currentProjectId = projectId;
-      const auto it = byId.find(currentProjectId);
-      current = it == byId.end() ? nullptr : it->second;
+      const auto it = indexOfId.find(currentProjectId);
+      current = it == indexOfId.end() ? kUnlisted : it->second;
     }
-    if (!current) {
+    if (current == kUnlisted) {
       std::fprintf(stderr, "[storage] task %s skipped: its project %s does not exist\n",
                    std::string(select.columnView(0)).c_str(), currentProjectId.c_str());
       continue;
     }
-    current->tasks.push_back(std::make_shared<const Task>(taskFromRow(select)));
+    ++perProject[current];
+    rows.emplace_back(current, std::make_shared<const Task>(taskFromRow(select)));
   }
+
+  for (std::size_t index = 0; index < projects.size(); ++index) {
+    projects[index]->tasks.reserve(perProject[index]);
+  }
+  for (auto& [index, task] : rows) projects[index]->tasks.push_back(std::move(task));
 }
 
 void orderTasks(const StoredMeta& meta, const std::vector<std::shared_ptr<Project>>& projects) {
