@@ -195,11 +195,11 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
           {t('sidebar.completeAll')}
         </MenuItem>
         {tree.length > 0 && (
-          <MenuItem keepOpen onClick={() => setSubmenu('move')}>
+          <MenuItem onClick={() => setSubmenu('move')}>
             {t('sidebar.moveTo')} <span className="menu-arrow">›</span>
           </MenuItem>
         )}
-        <MenuItem keepOpen onClick={() => setSubmenu('color')}>
+        <MenuItem onClick={() => setSubmenu('color')}>
           {t('sidebar.color')} <span className="menu-arrow">›</span>
         </MenuItem>
         <MenuItem
@@ -253,13 +253,13 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
       return (
         <>
           {BackItem({ onClick: () => setSubmenu('none') })}
-          <MenuItem keepOpen onClick={() => moveTo(null).catch(reportFailure('moveFolderToFolder'))}>
+          <MenuItem onClick={() => moveTo(null).catch(reportFailure('moveFolderToFolder'))}>
             📌 {t('sidebar.root')}
           </MenuItem>
           {tree
             .filter((entry) => !excluded.has(entry.folder.id))
             .map(({ folder: candidate, depth }) => (
-              <MenuItem key={candidate.id} keepOpen indent={10 + 14 * depth} onClick={() => moveTo(candidate.id).catch(reportFailure('moveFolderToFolder'))}>
+              <MenuItem key={candidate.id} indent={10 + 14 * depth} onClick={() => moveTo(candidate.id).catch(reportFailure('moveFolderToFolder'))}>
                 {candidate.name}
               </MenuItem>
             ))}
@@ -287,7 +287,7 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
           {t('folder.newSubfolder')}
         </MenuItem>
         {folders.length > 1 && (
-          <MenuItem keepOpen onClick={() => setSubmenu('moveFolder')}>
+          <MenuItem onClick={() => setSubmenu('moveFolder')}>
             {t('sidebar.moveToFolder')} <span className="menu-arrow">›</span>
           </MenuItem>
         )}
@@ -315,7 +315,7 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
 
   function BackItem({ onClick }: { onClick: () => void }) {
     return (
-      <MenuItem keepOpen onClick={onClick}>
+      <MenuItem onClick={onClick}>
         ← {t('common.back')}
       </MenuItem>
     );
@@ -334,7 +334,6 @@ function MenuItem({
   danger?: boolean;
   indent?: number;
   active?: boolean;
-  keepOpen?: boolean;
 }) {
   return (
     <button
