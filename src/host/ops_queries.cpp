@@ -2,6 +2,7 @@
 #include "core/calendar.h"
 #include "core/folder_tree.h"
 #include "core/project_store.h"
+#include "documents/document_text.h"
 #include "host/channel_ops.h"
 #include "host/state_events.h"
 
@@ -16,6 +17,35 @@ ProjectPtr anyProject(const StoreState& state, const std::string& id) {
 const FolderList& liveFolders(const StoreState& state) {
   static const FolderList kNone;
   return state.folders ? *state.folders : kNone;
+}
+
+// A daily note has content when it holds a task, or when its text without a
+// first level-1 heading equal to its name is not empty.
+bool dailyNoteHasContent(const Project& note) {
+  if (!note.tasks.empty()) return true;
+  nlohmann::json document = note.content.parse();
+  if (!document.is_object()) return false;
+  auto blocks = document.find("content");
+  if (blocks != document.end() && blocks->is_array() && !blocks->empty()) {
+    const nlohmann::json& first = blocks->front();
+    const auto isLevelOneHeading = [](const nlohmann::json& block) {
+      if (!block.is_object()) return false;
+      const auto type = block.find("type");
+      const auto attrs = block.find("attrs");
+      if (type == block.end() || *type != "heading" || attrs == block.end() ||
+          !attrs->is_object()) {
+        return false;
+      }
+      const auto level = attrs->find("level");
+      return level != attrs->end() && level->is_number() && *level == 1;
+    };
+    const bool levelOneHeading = isLevelOneHeading(first);
+    if (levelOneHeading &&
+        documentPlainText({{"type", "doc"}, {"content", nlohmann::json::array({first})}}) == note.name) {
+      blocks->erase(blocks->begin());
+    }
+  }
+  return !documentPlainText(document).empty();
 }
 
 }  // namespace
@@ -55,6 +85,15 @@ void registerQueryOps(OpTable& table, const OpContext& context) {
     const std::int64_t days = args.integer("days");
     if (days < -1000000 || days > 1000000) OpArgs::invalid("days", "out of range");
     return addDaysToIsoDate(date, static_cast<int>(days));
+  });
+  table.add("query.dailyNotesWithContent", [&store](const OpArgs&) -> nlohmann::json {
+    nlohmann::json dates = nlohmann::json::array();
+    const StoreState& state = store.state();
+    if (!state.projects) return dates;
+    for (const auto& project : *state.projects) {
+      if (project->dateKey && dailyNoteHasContent(*project)) dates.push_back(*project->dateKey);
+    }
+    return dates;
   });
   table.add("query.folderContentCounts", [&store](const OpArgs& args) -> nlohmann::json {
     const StoreState& state = store.state();

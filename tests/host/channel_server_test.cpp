@@ -219,3 +219,31 @@ TEST_F(ChannelServerTest, ProjectContentComesBackAsTheStoredDocument) {
 
 }  // namespace
 }  // namespace veltra::testing
+
+namespace veltra::testing {
+namespace {
+
+TEST_F(ChannelServerTest, DailyNotesCountAsWrittenOnlyBeyondTheirTitle) {
+  WsClient client(engine_.port());
+  ASSERT_EQ(client.connect(withToken("/ipc")), 101u);
+  client.read();
+  client.sendJson({{"id", 1}, {"op", "ensureDailyNote"}, {"args", {{"date", "2025-03-04"}}}});
+  const auto created = client.readReply(1);
+  ASSERT_EQ(created["result"], "daily-2025-03-04");
+  client.sendJson({{"id", 2}, {"op", "query.dailyNotesWithContent"}});
+  EXPECT_EQ(client.readReply(2)["result"], nlohmann::json::array());
+
+  client.sendJson({{"id", 3}, {"op", "query.projectContent"}, {"args", {{"projectId", "daily-2025-03-04"}}}});
+  nlohmann::json document = client.readReply(3)["result"];
+  document["content"].push_back(
+      {{"type", "paragraph"}, {"content", {{{"type", "text"}, {"text", "Standup notes"}}}}});
+  client.sendJson({{"id", 4},
+                   {"op", "updateProjectContent"},
+                   {"args", {{"projectId", "daily-2025-03-04"}, {"content", document}}}});
+  ASSERT_EQ(client.readReply(4)["ok"], true);
+  client.sendJson({{"id", 5}, {"op", "query.dailyNotesWithContent"}});
+  EXPECT_EQ(client.readReply(5)["result"], nlohmann::json::array({"2025-03-04"}));
+}
+
+}  // namespace
+}  // namespace veltra::testing
