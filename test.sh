@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: the C++ tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer, the interface tests and the
-# end-to-end tests against a real `veltra serve`.
+# AddressSanitizer + UndefinedBehaviorSanitizer, the interface tests, the
+# end-to-end tests against a real `veltra serve`, and the desktop window under a
+# virtual display.
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
@@ -15,7 +16,11 @@ echo "[test] C++ tests (ASan + UBSan)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-if [[ -x "$root/scripts/test-ui.sh" ]]; then
-  "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRA_BUILD_TESTS=OFF
-  "$root/scripts/test-ui.sh"
-fi
+echo "[test] the program (release build)"
+"$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRA_BUILD_TESTS=OFF
+
+echo "[test] desktop window under a virtual display"
+"$root/scripts/test-desktop.sh" "$root/build/src/host/veltra"
+
+echo "[test] interface and end-to-end tests"
+"$root/scripts/test-ui.sh"
