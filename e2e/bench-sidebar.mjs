@@ -7,7 +7,13 @@ const count = Number(process.env.PROJECTS ?? 10000);
 const engine = await startEngine();
 const browser = await openBrowser();
 const { page } = browser;
-const rowsDrawn = (n) => page.waitForFunction((min) => document.querySelectorAll('.project-row').length >= min, n, { timeout: 180000, polling: 50 });
+// The tree draws only the rows near the view; its height stands for all of them.
+const rowsDrawn = (n) =>
+  page.waitForFunction(
+    (min) => document.querySelectorAll('.project-row').length > 0 && (document.querySelector('.sidebar-tree')?.offsetHeight ?? 0) >= min * 30,
+    n,
+    { timeout: 180000, polling: 50 },
+  );
 try {
   await page.goto(engine.url);
   await rowsDrawn(7);
@@ -46,14 +52,18 @@ try {
   });
   const rename = await page.evaluate(async () => {
     const start = performance.now();
+    let replied = 0;
+    window.__bench.addEventListener('message', (e) => {
+      if (JSON.parse(e.data).id === 2) replied = performance.now() - start;
+    });
     window.__bench.send(JSON.stringify({ id: 2, op: 'renameProject', args: { projectId: 'proj-ma', name: 'Renamed' } }));
     await new Promise((done) => {
       const check = () => (document.querySelector('[data-project-id="proj-ma"]')?.textContent.includes('Renamed') ? done() : requestAnimationFrame(check));
       check();
     });
-    return Math.round(performance.now() - start);
+    return { shown: Math.round(performance.now() - start), replied: Math.round(replied) };
   });
-  console.log(`rename until the row shows it: ${rename} ms`);
+  console.log(`rename until the row shows it: ${rename.shown} ms (engine reply after ${rename.replied} ms)`);
   const open = await page.evaluate(async () => {
     const start = performance.now();
     document.querySelector('[data-project-id="proj-dd"]').click();

@@ -49,8 +49,9 @@ test('a folder dropped on the middle of another nests, and never into its own de
   await newFolder('Alpha');
   await newFolder('Beta');
   await dragTo(folderRow('Beta'), folderRow('Alpha'), 0.5);
-  const nested = page.locator('[role=group]', { has: folderRow('Alpha') }).locator('.folder-row', { hasText: 'Beta' });
-  await eventually(async () => (await nested.count()) === 1, 'Beta inside Alpha');
+  const alphaId = await folderRow('Alpha').getAttribute('data-folder-id');
+  const parentOfBeta = () => folderRow('Beta').getAttribute('data-parent-id');
+  await eventually(async () => (await parentOfBeta()) === alphaId, 'Beta inside Alpha');
 
   const before = await rowNames();
   await dragTo(folderRow('Alpha'), folderRow('Beta'), 0.5);
@@ -59,7 +60,8 @@ test('a folder dropped on the middle of another nests, and never into its own de
 
   await page.reload();
   await folderRow('Beta').waitFor();
-  assert.equal(await page.locator('[role=group]', { has: folderRow('Alpha') }).locator('.folder-row', { hasText: 'Beta' }).count(), 1);
+  assert.equal(await parentOfBeta(), alphaId);
+  assert.equal(await folderRow('Beta').getAttribute('aria-level'), '2');
 });
 
 test('a project dropped on the upper half of another lands just before it', async () => {

@@ -76,8 +76,9 @@ describe('sidebar', () => {
     await folderRow('Marketing').waitFor();
 
     await dragRowOnto(projectRow('Launch Plan'), folderRow('Marketing'));
-    const inFolder = page.locator('[role=group]', { has: folderRow('Marketing') }).locator('.tree-row.project-row', { hasText: 'Launch Plan' });
-    await eventually(async () => (await inFolder.count()) === 1, 'the project to sit in the folder');
+    const folderId = await folderRow('Marketing').getAttribute('data-folder-id');
+    await eventually(async () => (await projectRow('Launch Plan').getAttribute('data-folder-id-of')) === folderId, 'the project to sit in the folder');
+    assert.equal(await projectRow('Launch Plan').getAttribute('aria-level'), '2');
     await eventually(async () => (await folderRow('Marketing').textContent()).includes('(1)'), 'the folder to count one project');
 
     await openMenuItem(projectRow('Launch Plan'), /Rename/);
@@ -98,13 +99,14 @@ describe('sidebar', () => {
     await deleteFolder.getByRole('button', { name: 'Delete folder, keep projects' }).click();
     await eventually(async () => (await folderRow('Marketing HQ').count()) === 0, 'the folder to leave the tree');
     await projectRow('Launch Plan 2025').waitFor();
-    assert.equal(await page.locator('[role=group]').locator('.tree-row.project-row', { hasText: 'Launch Plan 2025' }).count(), 0);
+    assert.equal(await projectRow('Launch Plan 2025').getAttribute('data-folder-id-of'), '');
 
     await page.reload();
     await projectRow('Launch Plan 2025').waitFor();
     assert.equal(await folderRow('Marketing HQ').count(), 0);
     assert.equal(await page.locator('.tree-row.project-row').count(), 8);
-    assert.equal(await page.locator('[role=group]').count(), 0);
+    assert.equal(await page.locator('.tree-row.folder-row').count(), 0);
+    assert.equal(await projectRow('Launch Plan 2025').getAttribute('data-folder-id-of'), '');
     await page.getByRole('button', { name: /Trash\s*1/ }).waitFor();
   });
 });

@@ -2,7 +2,7 @@
 // elements, the pointer picks a row and a zone, and a drop becomes a move
 // plan that is handed to the engine.
 import { DndContext, DragOverlay, PointerSensor, useSensor, useSensors, type DragMoveEvent, type DragStartEvent } from '@dnd-kit/core';
-import { memo, useCallback, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
+import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
 import type { EngineClient } from '../../engine/client';
 import { useEngine, useWorkspace } from '../../engine/hooks';
 import type { Folder, Project } from '../../engine/protocol';
@@ -173,69 +173,159 @@ interface TreeBodyProps {
   openMenu: (event: ReactMouseEvent, kind: TreeItemKind, id: string) => void;
 }
 
+type FlatRow =
+  | { kind: 'folder'; key: string; depth: number; folder: Folder; projectCount: number; done: number; total: number }
+  | { kind: 'project'; key: string; depth: number; project: Project };
+
+/** The visible rows in tree order: folders, their open contents, then projects, level by level. */
+function flattenTree(index: TreeIndex): FlatRow[] {
+  const rows: FlatRow[] = [];
+  const visit = (parentId: string | null, depth: number) => {
+    for (const folder of index.foldersByParent.get(parentId) ?? []) {
+      const direct = index.projectsByFolder.get(folder.id) ?? [];
+      const progress = taskProgress(direct.flatMap((project) => project.tasks));
+      rows.push({ kind: 'folder', key: `folder:${folder.id}`, depth, folder, projectCount: direct.length, ...progress });
+      if (folder.isOpen) visit(folder.id, depth + 1);
+    }
+    for (const project of index.projectsByFolder.get(parentId) ?? []) {
+      rows.push({ kind: 'project', key: `project:${project.id}`, depth, project });
+    }
+  };
+  visit(null, 0);
+  return rows;
+}
+
+const kEstimatedRowHeight = 31; // 30 px row and the 1 px gap
+const kOverscanPx = 400;
+
+/** Keeps the scroll position and height of the scrolling ancestor. */
+function useScrollWindow(element: HTMLElement | null) {
+  const [view, setView] = useState({ top: 0, height: 800 });
+  useLayoutEffect(() => {
+    const scroller = element?.closest('.sidebar-scroll');
+    if (!(scroller instanceof HTMLElement)) return;
+    const update = () =>
+      setView((previous) =>
+        previous.top === scroller.scrollTop && previous.height === scroller.clientHeight
+          ? previous
+          : { top: scroller.scrollTop, height: scroller.clientHeight },
+      );
+    update();
+    scroller.addEventListener('scroll', update, { passive: true });
+    const observer = new ResizeObserver(update);
+    observer.observe(scroller);
+    return () => {
+      scroller.removeEventListener('scroll', update);
+      observer.disconnect();
+    };
+  }, [element]);
+  return view;
+}
+
+// Only the rows near the visible part of the list are drawn; measured row
+// heights (names may wrap) replace the estimate as rows appear.
 const TreeBody = memo(function TreeBody({ dragged, intent, register, openMenu }: TreeBodyProps) {
   const client = useEngine();
   const folders = useWorkspace((state) => state.folders);
   const projects = useWorkspace((state) => state.projects);
   const activeProjectId = useWorkspace((state) => (state.settings.activeView === 'project' ? state.settings.activeProjectId : null));
-  const index = useMemo(() => indexTree(folders, projects), [folders, projects]);
+  const rows = useMemo(() => flattenTree(indexTree(folders, projects)), [folders, projects]);
   const toggleFolder = useCallback(
     (folderId: string) => client.request('toggleFolder', { folderId }).catch(reportFailure('toggleFolder')),
     [client],
   );
-  const zoneFor = (kind: TreeItemKind, id: string) => (intent && intent.targetKind === kind && intent.targetId === id ? intent.zone : null);
-  const isDragged = (kind: TreeItemKind, id: string) => dragged !== null && dragged.kind === kind && dragged.id === id;
+  const [container, setContainer] = useState<HTMLDivElement | null>(null);
+  const view = useScrollWindow(container);
+  const heights = useRef(new Map<string, number>());
+  const [measureTick, setMeasureTick] = useState(0);
 
-  const renderLevel = (parentId: string | null, depth: number) => {
-    const childFolders = index.foldersByParent.get(parentId) ?? [];
-    const childProjects = index.projectsByFolder.get(parentId) ?? [];
+  const offsets = useMemo(() => {
+    const result = new Array<number>(rows.length + 1);
+    result[0] = 0;
+    for (let i = 0; i < rows.length; i += 1) result[i + 1] = result[i]! + (heights.current.get(rows[i]!.key) ?? kEstimatedRowHeight);
+    return result;
+    // measureTick: heights changed
+  }, [rows, measureTick]);
+
+  const firstAtOrAfter = (y: number) => {
+    let low = 0;
+    let high = rows.length;
+    while (low < high) {
+      const middle = (low + high) >> 1;
+      if (offsets[middle + 1]! <= y) low = middle + 1;
+      else high = middle;
+    }
+    return low;
+  };
+  const start = firstAtOrAfter(Math.max(0, view.top - kOverscanPx));
+  const end = Math.min(rows.length, firstAtOrAfter(view.top + view.height + kOverscanPx) + 1);
+  // The dragged row stays mounted so the drag keeps its source.
+  const draggedIndex = dragged ? rows.findIndex((row) => row.key === `${dragged.kind}:${dragged.id}`) : -1;
+
+  const measure = useCallback((key: string, element: HTMLElement | null) => {
+    if (!element) return;
+    const height = element.offsetHeight + 1;
+    if (height > 1 && heights.current.get(key) !== height) {
+      heights.current.set(key, height);
+      setMeasureTick((tick) => tick + 1);
+    }
+  }, []);
+
+  const registerAndMeasure = useCallback(
+    (kind: TreeItemKind, id: string, element: HTMLElement | null) => {
+      register(kind, id, element);
+      measure(`${kind}:${id}`, element);
+    },
+    [register, measure],
+  );
+
+  const renderRow = (row: FlatRow) => {
+    if (row.kind === 'folder') {
+      const { folder } = row;
+      return (
+        <FolderRow
+          key={row.key}
+          kind="folder"
+          id={folder.id}
+          depth={row.depth}
+          folder={folder}
+          projectCount={row.projectCount}
+          done={row.done}
+          total={row.total}
+          dropZone={intent && intent.targetKind === 'folder' && intent.targetId === folder.id ? intent.zone : null}
+          dragging={dragged?.kind === 'folder' && dragged.id === folder.id}
+          register={registerAndMeasure}
+          onContextMenu={openMenu}
+          onToggle={toggleFolder}
+        />
+      );
+    }
+    const { project } = row;
     return (
-      <>
-        {childFolders.map((folder) => {
-          const direct = index.projectsByFolder.get(folder.id) ?? [];
-          const progress = taskProgress(direct.flatMap((project) => project.tasks));
-          return (
-            <div key={folder.id} role="group">
-              <FolderRow
-                kind="folder"
-                id={folder.id}
-                depth={depth}
-                folder={folder}
-                projectCount={direct.length}
-                done={progress.done}
-                total={progress.total}
-                dropZone={zoneFor('folder', folder.id)}
-                dragging={isDragged('folder', folder.id)}
-                register={register}
-                onContextMenu={openMenu}
-                onToggle={toggleFolder}
-              />
-              {folder.isOpen && renderLevel(folder.id, depth + 1)}
-            </div>
-          );
-        })}
-        {childProjects.map((project) => (
-          <ProjectRow
-            key={project.id}
-            kind="project"
-            id={project.id}
-            depth={depth}
-            project={project}
-            active={project.id === activeProjectId}
-            dropZone={zoneFor('project', project.id)}
-            dragging={isDragged('project', project.id)}
-            register={register}
-            onContextMenu={openMenu}
-            onOpen={openProject}
-          />
-        ))}
-      </>
+      <ProjectRow
+        key={row.key}
+        kind="project"
+        id={project.id}
+        depth={row.depth}
+        project={project}
+        active={project.id === activeProjectId}
+        dropZone={intent && intent.targetKind === 'project' && intent.targetId === project.id ? intent.zone : null}
+        dragging={dragged?.kind === 'project' && dragged.id === project.id}
+        register={registerAndMeasure}
+        onContextMenu={openMenu}
+        onOpen={openProject}
+      />
     );
   };
 
+  const visible = rows.slice(start, end);
+  const before = draggedIndex >= 0 && draggedIndex < start ? rows[draggedIndex] : undefined;
+  const after = draggedIndex >= end ? rows[draggedIndex] : undefined;
   return (
-    <div className="sidebar-tree" role="tree">
-      {renderLevel(null, 0)}
+    <div ref={setContainer} className="sidebar-tree" role="tree" style={{ paddingTop: offsets[start], paddingBottom: offsets[rows.length]! - offsets[end]! }}>
+      {before && <div className="tree-offscreen">{renderRow(before)}</div>}
+      {visible.map(renderRow)}
+      {after && <div className="tree-offscreen">{renderRow(after)}</div>}
     </div>
   );
 });

@@ -46,7 +46,9 @@ export const FolderRow = memo(function FolderRow(
       ref={ref}
       {...listeners}
       role="treeitem"
+      aria-level={depth + 1}
       aria-expanded={folder.isOpen}
+      data-parent-id={folder.parentId ?? ''}
       tabIndex={0}
       className={`tree-row folder-row ${feedbackClass(dragging, dropZone)}`}
       style={{ paddingLeft: 8 + depth * 14 }}
@@ -86,7 +88,9 @@ export const ProjectRow = memo(function ProjectRow(props: RowShellProps & { proj
       ref={ref}
       {...listeners}
       role="treeitem"
+      aria-level={depth + 1}
       aria-current={active ? 'page' : undefined}
+      data-folder-id-of={project.folderId ?? ''}
       tabIndex={0}
       className={`tree-row project-row${active ? ' active' : ''}${project.fillColor ? ' filled' : ''} ${feedbackClass(dragging, dropZone)}`}
       style={{ paddingLeft: 8 + depth * 14, background }}
