@@ -21,7 +21,6 @@ namespace veltra::bench {
 namespace {
 
 constexpr double kMiB = 1024.0 * 1024.0;
-constexpr std::int64_t kLargeShape = 1;
 
 std::filesystem::path workingCopy(const WorkspaceShape& shape, const std::string& name) {
   const auto source = workspaceDatabase(shape, benchDataDirectory());
@@ -51,6 +50,7 @@ void BM_Hydrate(benchmark::State& state) {
     projects = loaded.projects->size() + loaded.trashedProjects->size();
     tasks = 0;
     for (const auto& project : *loaded.projects) tasks += project->tasks.size();
+    for (const auto& project : *loaded.trashedProjects) tasks += project->tasks.size();
     engine.reset();
     state.ResumeTiming();
   }
@@ -59,10 +59,10 @@ void BM_Hydrate(benchmark::State& state) {
   state.counters["peak_growth_MiB"] = static_cast<double>(peakGrowth) / kMiB;
 }
 
-// A hydrated store over a private copy of the large workspace.
+// A hydrated store over a private copy of a generated workspace.
 struct LoadedEngine {
-  explicit LoadedEngine(const std::string& name)
-      : shape(benchShape(kLargeShape)), engine(workingCopy(shape, name), shape.timezone) {
+  LoadedEngine(const std::string& name, std::int64_t shapeIndex)
+      : shape(benchShape(shapeIndex)), engine(workingCopy(shape, name), shape.timezone) {
     engine.hydrate();
     for (const auto& project : *engine.store().state().projects) {
       if (!project->tasks.empty()) projectIds.push_back(project->id);
@@ -98,7 +98,7 @@ void timeOperation(benchmark::State& state, LoadedEngine& loaded, Prepare prepar
 }
 
 void BM_AddTask(benchmark::State& state) {
-  LoadedEngine loaded("addTask");
+  LoadedEngine loaded("addTask", state.range(0));
   timeOperation(
       state, loaded, [&](std::size_t i) { return std::pair(loaded.project(i)->id, i); },
       [&](const std::pair<std::string, std::size_t>& args) {
@@ -108,7 +108,7 @@ void BM_AddTask(benchmark::State& state) {
 }
 
 void BM_UpdateTaskDetails(benchmark::State& state) {
-  LoadedEngine loaded("updateTaskDetails");
+  LoadedEngine loaded("updateTaskDetails", state.range(0));
   timeOperation(
       state, loaded,
       [&](std::size_t i) {
@@ -124,7 +124,7 @@ void BM_UpdateTaskDetails(benchmark::State& state) {
 }
 
 void BM_ReorderTasks(benchmark::State& state) {
-  LoadedEngine loaded("reorderTasks");
+  LoadedEngine loaded("reorderTasks", state.range(0));
   timeOperation(
       state, loaded,
       [&](std::size_t i) {
@@ -141,7 +141,7 @@ void BM_ReorderTasks(benchmark::State& state) {
 }
 
 void BM_MoveTaskToProject(benchmark::State& state) {
-  LoadedEngine loaded("moveTaskToProject");
+  LoadedEngine loaded("moveTaskToProject", state.range(0));
   timeOperation(
       state, loaded,
       [&](std::size_t i) {
@@ -156,7 +156,7 @@ void BM_MoveTaskToProject(benchmark::State& state) {
 }
 
 void BM_SetTimezone(benchmark::State& state) {
-  LoadedEngine loaded("setTimezone");
+  LoadedEngine loaded("setTimezone", state.range(0));
   timeOperation(
       state, loaded,
       [&](std::size_t i) {
@@ -168,11 +168,17 @@ void BM_SetTimezone(benchmark::State& state) {
 // Loading runs on the storage thread: wall time and the whole process's CPU.
 BENCHMARK(BM_Hydrate)->ArgName("shape")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
     ->Iterations(5)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_AddTask)->Unit(benchmark::kMicrosecond)->Iterations(1000);
-BENCHMARK(BM_UpdateTaskDetails)->Unit(benchmark::kMicrosecond)->Iterations(1000);
-BENCHMARK(BM_ReorderTasks)->Unit(benchmark::kMicrosecond)->Iterations(1000);
-BENCHMARK(BM_MoveTaskToProject)->Unit(benchmark::kMicrosecond)->Iterations(300);
-BENCHMARK(BM_SetTimezone)->Unit(benchmark::kMillisecond)->Iterations(6);
+// Operations are timed on the large workspace; the small one shows how they scale.
+BENCHMARK(BM_AddTask)->ArgName("shape")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+    ->Iterations(1000);
+BENCHMARK(BM_UpdateTaskDetails)->ArgName("shape")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+    ->Iterations(1000);
+BENCHMARK(BM_ReorderTasks)->ArgName("shape")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+    ->Iterations(1000);
+BENCHMARK(BM_MoveTaskToProject)->ArgName("shape")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)
+    ->Iterations(300);
+BENCHMARK(BM_SetTimezone)->ArgName("shape")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->Iterations(6);
 
 }  // namespace
 }  // namespace veltra::bench
