@@ -21,7 +21,8 @@ void forEachNode(nlohmann::json& root, const Visit& visit) {
     visit(*node);
     const auto content = node->find("content");
     if (content == node->end() || !content->is_array()) continue;
-    for (auto child = content->rbegin(); child != content->rend(); ++child) pending.push_back(&*child);
+    for (auto child = content->rbegin(); child != content->rend(); ++child)
+      pending.push_back(&*child);
   }
 }
 
@@ -69,8 +70,7 @@ ExternalizedDocument externalizeImages(const nlohmann::json& document, Millis no
     if (!text.starts_with("data:")) return;
     std::string hash = imageHash(text);
     if (collected.insert(hash).second) {
-      result.images.push_back(
-          ImageRecord{hash, text, static_cast<std::int64_t>(text.size()), now});
+      result.images.push_back(ImageRecord{hash, text, static_cast<std::int64_t>(text.size()), now});
     }
     *src = imageReference(hash);
   });

@@ -23,8 +23,9 @@ std::string ImageStore::saveImage(const std::string& dataUrl, StorageQueue::Done
   std::string hash = imageHash(dataUrl);
   state_->cache[hash] = std::make_shared<const std::string>(dataUrl);
   ImageRecord record{hash, dataUrl, static_cast<std::int64_t>(dataUrl.size()), clock_.nowMs()};
-  queue_.post([record = std::move(record)](StorageSession& session) { session.saveImageRecord(record); },
-              std::move(done));
+  queue_.post(
+      [record = std::move(record)](StorageSession& session) { session.saveImageRecord(record); },
+      std::move(done));
   return hash;
 }
 

@@ -86,19 +86,19 @@ void OutboxRecordingRepository::reorderProjects(const std::vector<std::string>& 
 
 void OutboxRecordingRepository::updateProjectMeta(const std::string& projectId,
                                                   const ProjectMetaPatch& patch) {
-  writeAndRecord([&] { inner_.updateProjectMeta(projectId, patch); },
-                 [&] {
-                   return std::vector{
-                       upsert(kProjects, projectId, patch.updatedAt.value_or(clock_.nowMs()))};
-                 });
+  writeAndRecord(
+      [&] { inner_.updateProjectMeta(projectId, patch); },
+      [&] {
+        return std::vector{upsert(kProjects, projectId, patch.updatedAt.value_or(clock_.nowMs()))};
+      });
 }
 
 void OutboxRecordingRepository::upsertFolder(const Folder& folder) {
-  writeAndRecord([&] { inner_.upsertFolder(folder); },
-                 [&] {
-                   return std::vector{
-                       upsert(kFolders, folder.id, folder.updatedAt.value_or(clock_.nowMs()))};
-                 });
+  writeAndRecord(
+      [&] { inner_.upsertFolder(folder); },
+      [&] {
+        return std::vector{upsert(kFolders, folder.id, folder.updatedAt.value_or(clock_.nowMs()))};
+      });
 }
 
 void OutboxRecordingRepository::deleteFolder(const std::string& folderId) {
@@ -111,7 +111,8 @@ void OutboxRecordingRepository::deleteFolder(const std::string& folderId) {
       [&] {
         const Millis now = clock_.nowMs();
         std::vector<OutboxEntry> entries{removal(kFolders, folderId, now)};
-        for (auto& projectId : projectIds) entries.push_back(upsert(kProjects, std::move(projectId), now));
+        for (auto& projectId : projectIds)
+          entries.push_back(upsert(kProjects, std::move(projectId), now));
         return entries;
       });
 }
@@ -128,8 +129,9 @@ void OutboxRecordingRepository::restoreFolder(const std::string& folderId) {
 
 void OutboxRecordingRepository::reorderFolders(const std::optional<std::string>& parentId,
                                                const std::vector<std::string>& folderIds) {
-  writeAndRecord([&] { inner_.reorderFolders(parentId, folderIds); },
-                 [&] { return std::vector{upsert(kSettings, folderOrderKey(parentId), clock_.nowMs())}; });
+  writeAndRecord(
+      [&] { inner_.reorderFolders(parentId, folderIds); },
+      [&] { return std::vector{upsert(kSettings, folderOrderKey(parentId), clock_.nowMs())}; });
 }
 
 void OutboxRecordingRepository::moveFolderToFolder(const std::string& folderId,
@@ -139,10 +141,11 @@ void OutboxRecordingRepository::moveFolderToFolder(const std::string& folderId,
 }
 
 void OutboxRecordingRepository::upsertTask(const std::string& projectId, const Task& task) {
-  writeAndRecord([&] { inner_.upsertTask(projectId, task); },
-                 [&] {
-                   return std::vector{upsert(kTasks, task.id, task.updatedAt.value_or(clock_.nowMs()))};
-                 });
+  writeAndRecord(
+      [&] { inner_.upsertTask(projectId, task); },
+      [&] {
+        return std::vector{upsert(kTasks, task.id, task.updatedAt.value_or(clock_.nowMs()))};
+      });
 }
 
 void OutboxRecordingRepository::upsertTasks(const std::string& projectId,
@@ -186,7 +189,9 @@ void OutboxRecordingRepository::moveTaskRecordToProject(const std::string& taskI
                                                         Millis time) {
   writeAndRecord(
       [&] { inner_.moveTaskRecordToProject(taskId, sourceId, targetId, targetDocument, time); },
-      [&] { return std::vector{upsert(kTasks, taskId, time), upsert(kProjects, targetId, time)}; });
+      [&] {
+        return std::vector{upsert(kTasks, taskId, time), upsert(kProjects, targetId, time)};
+      });
 }
 
 void OutboxRecordingRepository::convertTaskToProject(
@@ -207,8 +212,9 @@ void OutboxRecordingRepository::convertTaskToProject(
 
 void OutboxRecordingRepository::reorderTasks(const std::string& projectId,
                                              const std::vector<std::string>& taskIds) {
-  writeAndRecord([&] { inner_.reorderTasks(projectId, taskIds); },
-                 [&] { return std::vector{upsert(kSettings, taskOrderKey(projectId), clock_.nowMs())}; });
+  writeAndRecord(
+      [&] { inner_.reorderTasks(projectId, taskIds); },
+      [&] { return std::vector{upsert(kSettings, taskOrderKey(projectId), clock_.nowMs())}; });
 }
 
 void OutboxRecordingRepository::setMeta(const std::string& key, const nlohmann::json& value) {

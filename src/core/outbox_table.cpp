@@ -22,8 +22,9 @@ std::optional<OutboxOp> parseOutboxOp(std::string_view text) {
 }
 
 void OutboxTable::put(const OutboxEntry& entry) {
-  db_.cached("INSERT OR REPLACE INTO outbox (\"table\", entityId, op, updatedAt) "
-             "VALUES (?1, ?2, ?3, ?4)")
+  db_.cached(
+         "INSERT OR REPLACE INTO outbox (\"table\", entityId, op, updatedAt) "
+         "VALUES (?1, ?2, ?3, ?4)")
       .bind(1, entry.table)
       .bind(2, entry.entityId)
       .bind(3, toString(entry.op))
@@ -41,7 +42,8 @@ std::vector<OutboxEntry> OutboxTable::list() {
 
 std::optional<OutboxEntry> OutboxTable::get(const OutboxKey& key) {
   SqliteStatement& select = db_.cached(
-      "SELECT \"table\", entityId, op, updatedAt FROM outbox WHERE \"table\" = ?1 AND entityId = ?2");
+      "SELECT \"table\", entityId, op, updatedAt FROM outbox WHERE \"table\" = ?1 AND entityId = "
+      "?2");
   select.bind(1, key.table).bind(2, key.entityId);
   if (!select.step()) return std::nullopt;
   OutboxEntry entry = entryFromRow(select);

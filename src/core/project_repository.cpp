@@ -68,15 +68,18 @@ void ProjectRepository::deleteProject(const std::string& projectId) {
 }
 
 void ProjectRepository::softDeleteProject(const std::string& projectId, Millis time) {
-  db_.cached("UPDATE projects SET deletedAt = ?1 WHERE id = ?2").bind(1, time).bind(2, projectId).run();
+  db_.cached("UPDATE projects SET deletedAt = ?1 WHERE id = ?2")
+      .bind(1, time)
+      .bind(2, projectId)
+      .run();
 }
 
 void ProjectRepository::restoreProject(const std::string& projectId) {
   db_.cached("UPDATE projects SET deletedAt = NULL WHERE id = ?1").bind(1, projectId).run();
 }
 
-void ProjectRepository::updateProjectContent(const std::string& projectId,
-                                             const JsonText& document, Millis time) {
+void ProjectRepository::updateProjectContent(const std::string& projectId, const JsonText& document,
+                                             Millis time) {
   setProjectDocument(projectId, document, time);
 }
 
@@ -110,7 +113,8 @@ void ProjectRepository::updateProjectMeta(const std::string& projectId,
   if (patch.statusColors) add("statusColors", statusColorsText(*patch.statusColors));
   const int updatedAtIndex = static_cast<int>(texts.size()) + 1;
   if (patch.updatedAt) {
-    sql += std::string(texts.empty() ? "" : ", ") + "updatedAt = ?" + std::to_string(updatedAtIndex);
+    sql +=
+        std::string(texts.empty() ? "" : ", ") + "updatedAt = ?" + std::to_string(updatedAtIndex);
   } else if (texts.empty()) {
     return;
   }
@@ -140,7 +144,10 @@ void ProjectRepository::deleteFolder(const std::string& folderId) {
 }
 
 void ProjectRepository::softDeleteFolder(const std::string& folderId, Millis time) {
-  db_.cached("UPDATE folders SET deletedAt = ?1 WHERE id = ?2").bind(1, time).bind(2, folderId).run();
+  db_.cached("UPDATE folders SET deletedAt = ?1 WHERE id = ?2")
+      .bind(1, time)
+      .bind(2, folderId)
+      .run();
 }
 
 void ProjectRepository::restoreFolder(const std::string& folderId) {
@@ -187,7 +194,10 @@ void ProjectRepository::moveTaskRow(const std::string& taskId, const std::string
                    storedProjectId.c_str(), sourceId.c_str());
     }
   }
-  db_.cached("UPDATE tasks SET projectId = ?1 WHERE id = ?2").bind(1, targetId).bind(2, taskId).run();
+  db_.cached("UPDATE tasks SET projectId = ?1 WHERE id = ?2")
+      .bind(1, targetId)
+      .bind(2, taskId)
+      .run();
 }
 
 void ProjectRepository::moveTaskToProject(const std::string& taskId, const std::string& sourceId,

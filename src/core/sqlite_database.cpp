@@ -41,10 +41,9 @@ SqliteDatabase SqliteDatabase::open(const std::filesystem::path& path) {
     ::close(fd);
   }
   sqlite3* raw = nullptr;
-  const int code = sqlite3_open_v2(path.c_str(), &raw,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                       SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+  const int code =
+      sqlite3_open_v2(path.c_str(), &raw,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   SqliteDatabase database(raw);
   if (code != SQLITE_OK) failOn(raw, "cannot open " + path.string());
   sqlite3_extended_result_codes(raw, 1);

@@ -27,8 +27,12 @@ class SqliteStatement {
   SqliteStatement& bind(int index, double value);
   // The text is copied by SQLite, so temporaries are fine.
   SqliteStatement& bind(int index, std::string_view value);
-  SqliteStatement& bind(int index, const std::string& value) { return bind(index, std::string_view(value)); }
-  SqliteStatement& bind(int index, const char* value) { return bind(index, std::string_view(value)); }
+  SqliteStatement& bind(int index, const std::string& value) {
+    return bind(index, std::string_view(value));
+  }
+  SqliteStatement& bind(int index, const char* value) {
+    return bind(index, std::string_view(value));
+  }
   template <typename T>
   SqliteStatement& bind(int index, const std::optional<T>& value) {
     return value ? bind(index, *value) : bindNull(index);

@@ -10,8 +10,8 @@ namespace veltra {
 
 // A picture kept out of documents, stored once per distinct content.
 struct ImageRecord {
-  std::string hash;  // 64 lowercase hex characters: SHA-256 of `data`
-  std::string data;  // the data URL text
+  std::string hash;       // 64 lowercase hex characters: SHA-256 of `data`
+  std::string data;       // the data URL text
   std::int64_t size = 0;  // characters of `data`, or the cloud's byte size
   Millis createdAt = 0;
 

@@ -64,7 +64,8 @@ Project projectFromRow(const SqliteStatement& row) {
   project.folderId = optionalText(row, 3);
   project.textColor = optionalText(row, 4);
   project.fillColor = optionalText(row, 5);
-  if (const auto colors = optionalView(row, 6)) project.statusColors = statusColorsFromText(*colors);
+  if (const auto colors = optionalView(row, 6))
+    project.statusColors = statusColorsFromText(*colors);
   project.dateKey = optionalText(row, 7);
   if (!row.isNull(8)) project.content = JsonText(row.columnText(8));
   if (!row.isNull(9)) project.canvas = JsonText(row.columnText(9));

@@ -27,7 +27,8 @@ Repository& StorageSession::repository() {
   if (!repository_) {
     SqliteDatabase& db = database();
     if (syncActive_) {
-      repository_ = std::make_unique<OutboxRecordingRepository>(db, clock_, [this] { notifyOutbox(); });
+      repository_ =
+          std::make_unique<OutboxRecordingRepository>(db, clock_, [this] { notifyOutbox(); });
     } else {
       repository_ = std::make_unique<ProjectRepository>(db);
     }
@@ -60,7 +61,9 @@ std::optional<OutboxEntry> StorageSession::readOutboxEntry(const OutboxKey& key)
   return OutboxTable(database()).get(key);
 }
 
-void StorageSession::deleteOutboxEntry(const OutboxKey& key) { OutboxTable(database()).remove(key); }
+void StorageSession::deleteOutboxEntry(const OutboxKey& key) {
+  OutboxTable(database()).remove(key);
+}
 
 void StorageSession::deleteOutboxEntries(const std::vector<OutboxKey>& keys) {
   OutboxTable(database()).removeMany(keys);

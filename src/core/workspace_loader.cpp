@@ -37,8 +37,8 @@ bool isOrderKey(std::string_view key) {
 }
 
 void skipSpace(std::string_view text, std::size_t& at) {
-  while (at < text.size() && (text[at] == ' ' || text[at] == '\n' || text[at] == '\t' ||
-                              text[at] == '\r')) {
+  while (at < text.size() &&
+         (text[at] == ' ' || text[at] == '\n' || text[at] == '\t' || text[at] == '\r')) {
     ++at;
   }
 }
@@ -261,7 +261,8 @@ void orderFolders(const StoredMeta& meta, std::vector<std::shared_ptr<Folder>>& 
 WorkspaceSettings readSettings(const StoredMeta& meta) {
   WorkspaceSettings settings = WorkspaceSettings::defaults();
   for (const auto& key : settingsMetaKeys()) {
-    if (const auto it = meta.values.find(key); it != meta.values.end()) applySettingsMeta(settings, key, it->second);
+    if (const auto it = meta.values.find(key); it != meta.values.end())
+      applySettingsMeta(settings, key, it->second);
   }
   return settings;
 }

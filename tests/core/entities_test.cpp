@@ -54,7 +54,8 @@ TEST(Entities, SettingsMetaValuesReadBackUnchanged) {
 }
 
 TEST(Entities, SetColorsKeepsUntouchedGroupsAndReplacesOverdueOnlyWhenGiven) {
-  const json base{{"status", {{"done", "#111111"}}}, {"priority", {{"low", "#222222"}}},
+  const json base{{"status", {{"done", "#111111"}}},
+                  {"priority", {{"low", "#222222"}}},
                   {"overdue", "#333333"}};
   const json priorityOnly = mergeColors(base, json{{"priority", {{"high", "#444444"}}}});
   EXPECT_EQ(priorityOnly["status"], base["status"]);

@@ -35,7 +35,8 @@ TEST(ImageReferences, ExternalizeCollectsEachPictureOnceAndInlineRestoresThem) {
       {"content",
        {imageNode(first),
         {{"type", "blockquote"}, {"content", {imageNode(second), imageNode(first)}}},
-        imageNode("https://example.com/x.png"), imageNode(stored),
+        imageNode("https://example.com/x.png"),
+        imageNode(stored),
         {{"type", "paragraph"}, {"content", {{{"type", "text"}, {"text", first}}}}}}}};
 
   const ExternalizedDocument result = externalizeImages(document, 42);
@@ -48,7 +49,8 @@ TEST(ImageReferences, ExternalizeCollectsEachPictureOnceAndInlineRestoresThem) {
   EXPECT_EQ(content[2]["attrs"]["src"], "https://example.com/x.png");
   EXPECT_EQ(content[4], document["content"][4]);  // text is not an image
 
-  const json restored = inlineImages(result.document, {{imageHash(first), first}, {imageHash(second), second}});
+  const json restored =
+      inlineImages(result.document, {{imageHash(first), first}, {imageHash(second), second}});
   EXPECT_EQ(restored, document);
   const json partly = inlineImages(result.document, {{imageHash(second), second}});
   EXPECT_EQ(partly["content"][0]["attrs"]["src"], imageReference(imageHash(first)));
@@ -99,7 +101,9 @@ TEST_F(ImageStoreTest, OverlappingLoadsOfOneHashShareOneRead) {
   ImageStore store(queue_, clock_);
   EXPECT_EQ(store.peekImage(hash), nullptr);
   std::vector<std::string> results;
-  const auto collect = [&](ImageStore::ImageData loaded) { results.push_back(loaded ? *loaded : "null"); };
+  const auto collect = [&](ImageStore::ImageData loaded) {
+    results.push_back(loaded ? *loaded : "null");
+  };
   store.loadImage(hash, collect);
   store.loadImage(hash, collect);
   store.loadImage(imageHash("missing"), collect);

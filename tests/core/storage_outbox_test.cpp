@@ -144,10 +144,12 @@ INSTANTIATE_TEST_SUITE_P(
                         r.upsertProject(p);
                       },
                       {upsert("projects", "p3", 77)}},
-        RecordingCase{"deleteProject", [](Repository& r) { r.deleteProject("p1"); },
+        RecordingCase{"deleteProject",
+                      [](Repository& r) { r.deleteProject("p1"); },
                       {removal("projects", "p1", kNow), removal("tasks", "t1", kNow),
                        removal("tasks", "t2", kNow)}},
-        RecordingCase{"softDeleteProject", [](Repository& r) { r.softDeleteProject("p1", 55); },
+        RecordingCase{"softDeleteProject",
+                      [](Repository& r) { r.softDeleteProject("p1", 55); },
                       {upsert("projects", "p1", 55)}},
         RecordingCase{"updateProjectMetaWithoutTime",
                       [](Repository& r) {
@@ -156,15 +158,18 @@ INSTANTIATE_TEST_SUITE_P(
                         r.updateProjectMeta("p2", patch);
                       },
                       {upsert("projects", "p2", kNow)}},
-        RecordingCase{"deleteFolder", [](Repository& r) { r.deleteFolder("f1"); },
+        RecordingCase{"deleteFolder",
+                      [](Repository& r) { r.deleteFolder("f1"); },
                       {removal("folders", "f1", kNow), upsert("projects", "p1", kNow),
                        upsert("projects", "p2", kNow)}},
-        RecordingCase{"reorderFoldersAtRoot", [](Repository& r) { r.reorderFolders({}, {"f1"}); },
+        RecordingCase{"reorderFoldersAtRoot",
+                      [](Repository& r) { r.reorderFolders({}, {"f1"}); },
                       {upsert("kv_settings", "folderOrder:root", kNow)}},
         RecordingCase{"upsertTasks",
                       [](Repository& r) {
-                        r.upsertTasks("p2", {std::make_shared<const Task>(taskWithUpdate("a", 9)),
-                                             std::make_shared<const Task>(taskWithUpdate("b", {}))});
+                        r.upsertTasks("p2",
+                                      {std::make_shared<const Task>(taskWithUpdate("a", 9)),
+                                       std::make_shared<const Task>(taskWithUpdate("b", {}))});
                       },
                       {upsert("tasks", "a", 9), upsert("tasks", "b", kNow)}},
         RecordingCase{"moveTaskToProject",
@@ -173,17 +178,22 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       {upsert("projects", "p1", 66), upsert("projects", "p2", 66),
                        upsert("tasks", "t1", 66)}},
-        RecordingCase{"convertTaskToProject",
+        RecordingCase{
+            "convertTaskToProject",
+            [](Repository& r) {
+              Project p = makeProject("p9");
+              p.updatedAt = 88;
+              r.convertTaskToProject(p, "p1", JsonText("{}"), "t2", {"p1", "p9"}, "p9", 90);
+            },
+            {upsert("kv_settings", "projectOrder", 90), upsert("projects", "p1", 90),
+             upsert("projects", "p9", 88), removal("tasks", "t2", 90)}},
+        RecordingCase{"reorderTasks",
                       [](Repository& r) {
-                        Project p = makeProject("p9");
-                        p.updatedAt = 88;
-                        r.convertTaskToProject(p, "p1", JsonText("{}"), "t2", {"p1", "p9"}, "p9", 90);
+                        r.reorderTasks("p1", {"t2", "t1"});
                       },
-                      {upsert("kv_settings", "projectOrder", 90), upsert("projects", "p1", 90),
-                       upsert("projects", "p9", 88), removal("tasks", "t2", 90)}},
-        RecordingCase{"reorderTasks", [](Repository& r) { r.reorderTasks("p1", {"t2", "t1"}); },
                       {upsert("kv_settings", "taskOrder:p1", kNow)}},
-        RecordingCase{"setMetaSynced", [](Repository& r) { r.setMeta("colors", nullptr); },
+        RecordingCase{"setMetaSynced",
+                      [](Repository& r) { r.setMeta("colors", nullptr); },
                       {upsert("kv_settings", "colors", kNow)}},
         RecordingCase{"setMetaDeviceLocal", [](Repository& r) { r.setMeta("mcp", nullptr); }, {}},
         RecordingCase{"loadAll", [](Repository& r) { r.loadAll(); }, {}}),

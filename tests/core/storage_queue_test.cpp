@@ -55,7 +55,8 @@ TEST(StorageQueue, RunsJobsInOrderOnOneThreadAndReportsExceptions) {
     engine.runAll();
   }
   EXPECT_NE(storageThread, std::this_thread::get_id());
-  EXPECT_EQ(outcomes, (std::vector<std::string>{"0 ok", "1 ok", "2 job two failed", "3 ok", "4 ok"}));
+  EXPECT_EQ(outcomes,
+            (std::vector<std::string>{"0 ok", "1 ok", "2 job two failed", "3 ok", "4 ok"}));
 }
 
 TEST(StorageQueue, DestructorFinishesQueuedJobs) {
@@ -87,16 +88,19 @@ TEST(StorageQueue, OpeningFailureFailsTheJobKeepsTheFileAndIsRetried) {
   std::vector<bool> failedAsStorageError;
   std::size_t loadedProjects = 99;
   const auto load = [&] {
-    queue.post([&](StorageSession& session) { loadedProjects = session.repository().loadAll().projects.size(); },
-               [&](std::exception_ptr error) {
-                 bool storageError = false;
-                 try {
-                   if (error) std::rethrow_exception(error);
-                 } catch (const StorageError&) {
-                   storageError = true;
-                 }
-                 failedAsStorageError.push_back(storageError);
-               });
+    queue.post(
+        [&](StorageSession& session) {
+          loadedProjects = session.repository().loadAll().projects.size();
+        },
+        [&](std::exception_ptr error) {
+          bool storageError = false;
+          try {
+            if (error) std::rethrow_exception(error);
+          } catch (const StorageError&) {
+            storageError = true;
+          }
+          failedAsStorageError.push_back(storageError);
+        });
     queue.drain();
     engine.runAll();
   };

@@ -1,7 +1,6 @@
-#include "core/project_repository.h"
-
 #include <gtest/gtest.h>
 
+#include "core/project_repository.h"
 #include "core/sqlite_database.h"
 #include "core/storage_error.h"
 #include "core/storage_schema.h"

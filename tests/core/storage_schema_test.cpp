@@ -17,7 +17,7 @@ namespace {
 using testing::TempDir;
 
 constexpr Millis kNow = 1'750'000'000'000;
-constexpr Millis kJan31NoonUtc = 1'738'324'800'000;        // 2025-01-31T12:00:00Z
+constexpr Millis kJan31NoonUtc = 1'738'324'800'000;         // 2025-01-31T12:00:00Z
 constexpr Millis kJan31EndOfDayMoscow = 1'738'357'199'999;  // 2025-01-31T20:59:59.999Z
 
 void insertVersion1Rows(SqliteDatabase& db) {
@@ -79,7 +79,8 @@ TEST(StorageSchema, VersionOneDatabaseIsUpgradedWithEveryDataStep) {
       "tasks.status",      "tasks.priority",     "tasks.dueDate",      "tasks.createdAt",
       "tasks.completedAt", "folders.createdAt",  "folders.parentId",   "images.createdAt"};
   EXPECT_EQ(indexNames(db), expectedIndexes);
-  db.execute("INSERT INTO outbox (\"table\", entityId, op, updatedAt) VALUES ('tasks', 't', 'delete', 1)");
+  db.execute(
+      "INSERT INTO outbox (\"table\", entityId, op, updatedAt) VALUES ('tasks', 't', 'delete', 1)");
 }
 
 TEST(StorageSchema, FreshDatabaseMatchesAnUpgradedOne) {
@@ -137,8 +138,9 @@ TEST(StorageSchema, NewDatabaseFilesArePrivateToTheUser) {
   upgradeSchema(db, kNow);
   for (const char* name : {"veltra.db", "veltra.db-wal"}) {
     const auto permissions = std::filesystem::status(dir.file(name)).permissions();
-    EXPECT_EQ(permissions & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
-              std::filesystem::perms::none)
+    EXPECT_EQ(
+        permissions & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+        std::filesystem::perms::none)
         << name;
   }
 }

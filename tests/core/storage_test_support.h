@@ -19,7 +19,8 @@ namespace veltra::testing {
 class TempDir {
  public:
   TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veltra-storage-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "veltra-storage-XXXXXX").string();
     path_ = mkdtemp(pattern.data());
   }
   ~TempDir() {
