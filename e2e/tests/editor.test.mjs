@@ -82,6 +82,12 @@ describe('text editor', () => {
     const dialog = page.getByRole('dialog', { name: 'New Project' });
     await dialog.getByLabel('Project name').fill(kProject);
     await dialog.getByRole('button', { name: 'Create' }).click();
+    await projectRow(kProject).waitFor();
+    // Open it from a fresh page: the address names the new project by now.
+    await eventually(async () => /#\/project\/(?!proj-ws)/.test(page.url()), 'the address of the new project');
+    const address = page.url();
+    await page.goto('about:blank');
+    await page.goto(address);
     await eventually(async () => (await page.locator('main h1').first().textContent()) === kProject, 'the new document');
 
     await editor().locator('p').last().click();
