@@ -123,7 +123,7 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
   };
 
   return (
-    <div className="text-editor" data-project-id={projectId} ref={holder} onClick={handleClick}>
+    <div className="text-editor" data-editor-project={projectId} ref={holder} onClick={handleClick}>
       <EditorContent editor={editor} />
     </div>
   );
