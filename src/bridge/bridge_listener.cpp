@@ -234,7 +234,7 @@ struct BridgeListener::Impl {
   std::vector<std::weak_ptr<BridgeSession>> sessions;  // I/O thread only
   std::uint16_t port = 0;
   std::atomic<bool> active{true};
-  std::atomic<bool> loopEnded{false};
+  std::atomic<bool> ioEnded{false};
   std::thread ioThread;
   std::thread loopThread;
 
@@ -288,13 +288,14 @@ struct BridgeListener::Impl {
     for (auto& item : context.queue.takeAll()) {
       asio::post(io, [session = std::move(item.session)] { session->deliver(std::nullopt); });
     }
+    // The I/O thread ends once the last answer is written.
     asio::post(io, [this] {
       closeAcceptor();
       for (const auto& weak : sessions) {
         if (const auto session = weak.lock()) session->shutdown();
       }
+      work.reset();
     });
-    loopEnded.store(true);
   }
 };
 
@@ -314,7 +315,10 @@ std::variant<std::unique_ptr<BridgeListener>, std::string> BridgeListener::open(
   impl->port = impl->acceptor.local_endpoint().port();
   impl->accept();
   Impl& started = *impl;
-  started.ioThread = std::thread([&started] { started.io.run(); });
+  started.ioThread = std::thread([&started] {
+    started.io.run();
+    started.ioEnded.store(true);
+  });
   started.loopThread = std::thread([&started] { started.serve(); });
   return std::make_unique<BridgeListener>(std::move(impl));
 }
@@ -322,7 +326,6 @@ std::variant<std::unique_ptr<BridgeListener>, std::string> BridgeListener::open(
 BridgeListener::~BridgeListener() {
   stop();
   if (impl_->loopThread.joinable()) impl_->loopThread.join();
-  impl_->work.reset();
   if (impl_->ioThread.joinable()) impl_->ioThread.join();
 }
 
@@ -339,6 +342,6 @@ void BridgeListener::stop() {
   done.wait();
 }
 
-bool BridgeListener::finished() const { return impl_->loopEnded.load(); }
+bool BridgeListener::finished() const { return impl_->ioEnded.load(); }
 
 }  // namespace veltra

@@ -33,7 +33,7 @@ class BridgeListener {
   // asks the serving loop to end; a call in progress is still answered.
   void stop();
 
-  // The serving loop has ended.
+  // Both threads have ended (joining them will not block).
   bool finished() const;
 
   // Built by `open` only (the state behind it is private to the listener).

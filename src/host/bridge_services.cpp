@@ -4,6 +4,7 @@
 
 #include "bridge/engine_commands.h"
 #include "bridge/workspace_tool_documents.h"
+#include "core/project_store.h"
 
 namespace veltra {
 
@@ -12,8 +13,14 @@ BridgeServices::BridgeServices(ProjectStore& store, Executor engine,
     : bridge_(store, engine, workspaceToolDocuments()),
       activation_(store, bridge_),
       control_(dataDir, engine,
-               [&store, this](const std::string& name, const nlohmann::json& args) {
-                 return runEngineCommand(store, bridge_, name, args);
+               [&store, this](const std::string& name, const nlohmann::json& args,
+                              const EngineControl::Reply& reply) {
+                 // A request arriving during start-up waits for the workspace.
+                 store.hydrate([&store, this, name, args, reply] {
+                   reply(store.state().hydrated
+                             ? runEngineCommand(store, bridge_, name, args)
+                             : ToolResult::failure("the workspace could not be loaded"));
+                 });
                }) {
   if (const auto error = control_.start()) {
     std::fprintf(stderr, "[bridge] command-line access to this engine is unavailable: %s\n",

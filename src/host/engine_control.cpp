@@ -60,7 +60,9 @@ EngineControl::EngineControl(std::filesystem::path dataDir, Executor engine, Run
   server_ = std::make_unique<McpServer>([this, alive](const McpRequestPayload& payload) {
     engine_([this, alive, payload] {
       if (!alive.lock()) return;
-      server_->mcp_respond(payload.requestId, toolResultText(run_(payload.name, payload.args)));
+      run_(payload.name, payload.args, [this, alive, id = payload.requestId](const ToolResult& result) {
+        if (alive.lock()) server_->mcp_respond(id, toolResultText(result));
+      });
     });
     return true;
   });

@@ -35,7 +35,10 @@ std::optional<RuntimeEndpoint> readRuntimeFile(const std::filesystem::path& data
 // runtime file for as long as this object lives.
 class EngineControl {
  public:
-  using Runner = std::function<ToolResult(const std::string& name, const nlohmann::json& args)>;
+  // Runs one request on the engine thread and calls `reply` (maybe later).
+  using Reply = std::function<void(const ToolResult& result)>;
+  using Runner =
+      std::function<void(const std::string& name, const nlohmann::json& args, Reply reply)>;
 
   EngineControl(std::filesystem::path dataDir, Executor engine, Runner run);
   ~EngineControl();  // stops listening and removes the runtime file

@@ -13,6 +13,7 @@
 #include "core/system_clock.h"
 #include "core/toast_store.h"
 #include "host/asset_source.h"
+#include "host/bridge_services.h"
 #include "host/channel_hub.h"
 #include "host/channel_ops.h"
 #include "host/channel_server.h"
@@ -64,6 +65,8 @@ int runHost(const HostOptions& options) {
   ProjectStoreOptions storeOptions;
   storeOptions.detectedLanguage = detectLanguage(systemPreferredLanguages(environment));
   ProjectStore store(storage, clock, timers, toasts, storeOptions);
+  // The assistant bridge (run from the `mcp` settings) and command-line access.
+  BridgeServices bridgeServices(store, loop.executor(), *dataDir);
 
   std::unique_ptr<ChannelServer> server;
   StatePublisher publisher(store, toasts, [&server](const std::shared_ptr<const std::string>& text) {
