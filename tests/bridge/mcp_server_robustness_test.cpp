@@ -59,7 +59,7 @@ TEST(McpServerRobustness, BrokenRequestsGetABadBodyAnswerOrAClosedConnection) {
     std::string expectedStart;  // empty: the connection is just closed
   };
   const std::vector<Case> cases = {
-      {"binary garbage", std::string("\x00\xff\x13\x37garbage\r\n\r\n", 17), "HTTP/1.1 400"},
+      {"binary garbage", std::string("\x00\xff\x13\x37garbage\r\n\r\n", 15), "HTTP/1.1 400"},
       {"request line only", "GET /mcp/tools HTTP/1.1\r\n", ""},
       {"nothing at all", "", ""},
       {"truncated body",
