@@ -144,4 +144,21 @@ describe('text editor', () => {
       await page.screenshot({ path: `${process.env.VELTRA_E2E_SHOTS}/editor-task.png` });
     }
   });
+
+  test('Enter inside a span breaks after the whole task, and the title heading renames the project', async () => {
+    const mark = taskMarks().first();
+    const box = await mark.boundingBox();
+    assert.ok(box, 'the span is on screen');
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await page.keyboard.press('Enter');
+    const paragraphs = editor().locator('p');
+    await eventually(async () => (await paragraphs.first().textContent()) === 'Call the plumber', 'the split after the span');
+    assert.equal(await paragraphs.nth(1).textContent(), ' about the leak');
+    assert.equal(await taskMarks().textContent(), kPhrase);
+
+    await editor().locator('h1').click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' Renamed');
+    await projectRow(`${kProject} Renamed`).waitFor();
+  });
 });
