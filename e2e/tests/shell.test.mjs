@@ -123,6 +123,23 @@ describe('routes', () => {
     assert.equal(await projectRow('Website Redesign').locator('.progress-ring').count(), 1);
   });
 
+  test('a project created while another is open becomes the open one, address included', async () => {
+    await freshLoad('#/project/proj-ws');
+    await eventually(async () => (await projectRow('Website Redesign').getAttribute('aria-current')) === 'page', 'the seed project');
+    await page.getByRole('button', { name: 'New project', exact: true }).click();
+    const dialog = page.getByRole('dialog', { name: 'New Project' });
+    await dialog.getByLabel('Project name').fill('Roadmap');
+    await dialog.getByRole('button', { name: 'Create' }).click();
+    await eventually(async () => (await projectRow('Roadmap').getAttribute('aria-current')) === 'page', 'the new project to open');
+    const id = await projectRow('Roadmap').getAttribute('data-project-id');
+    await eventually(async () => page.url().endsWith(`#/project/${id}`), 'the address to name the new project');
+    assert.equal(await projectRow('Website Redesign').getAttribute('aria-current'), null);
+
+    // Leave the tree as the later tests expect it.
+    await openMenuItem(projectRow('Roadmap'), /Delete/);
+    await eventually(async () => (await projectRow('Roadmap').count()) === 0, 'the project to go to the trash');
+  });
+
   test('a route to a trashed project ends on the dashboard', async () => {
     await openMenuItem(projectRow('API Integration'), /Delete/);
     await eventually(async () => (await projectRow('API Integration').count()) === 0, 'the project to go to the trash');

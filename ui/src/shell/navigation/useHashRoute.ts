@@ -1,12 +1,12 @@
 // Keeps the store's view and active project in step with the address
 // fragment: at mount, on every fragment change, and whenever the projects or
 // the loaded flag change (so the address stays authoritative).
-import { useEffect } from 'react';
+import { useEffect, useRef } from 'react';
 import type { EngineClient } from '../../engine/client';
 import { useEngine, useWorkspace } from '../../engine/hooks';
 import type { MainView } from '../../engine/protocol';
 import { reportFailure } from '../reportFailure';
-import { DASHBOARD_LINK, navigateTo, parseRoute } from './routes';
+import { DASHBOARD_LINK, dailyLink, navigateTo, parseRoute, projectLink } from './routes';
 
 function setView(client: EngineClient, view: MainView): Promise<unknown> {
   if (client.state.settings.activeView === view) return Promise.resolve();
@@ -77,6 +77,24 @@ export function useHashRoute(): void {
     window.addEventListener('hashchange', onHashChange);
     return () => window.removeEventListener('hashchange', onHashChange);
   }, [client]);
+
+  // The address follows a project the engine made active (a new project, a
+  // converted task). Declared before the re-check below so that the re-check
+  // of the same change already reads the new address. Only changes seen after
+  // loading count: at start-up the address wins.
+  const previous = useRef({ hydrated, activeProjectId });
+  useEffect(() => {
+    const before = previous.current;
+    previous.current = { hydrated, activeProjectId };
+    if (!before.hydrated || !hydrated || before.activeProjectId === activeProjectId) return;
+    if (view !== 'project' || !activeProjectId) return;
+    const project = client.state.projects.find((candidate) => candidate.id === activeProjectId);
+    if (!project) return;
+    const route = parseRoute(window.location.hash);
+    if ((route.kind === 'project' || route.kind === 'task') && route.projectId === activeProjectId) return;
+    if (route.kind === 'daily' && route.date === project.dateKey) return;
+    navigateTo(project.dateKey ? dailyLink(project.dateKey) : projectLink(activeProjectId));
+  }, [client, hydrated, view, activeProjectId]);
 
   useEffect(() => {
     applyRoute(client, false).catch(reportFailure('route'));
