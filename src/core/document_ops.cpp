@@ -78,8 +78,7 @@ json mergeAdjacentText(const json& nodes) {
   for (const json& node : nodes) {
     if (!merged.empty() && mergeableText(node) && mergeableText(merged.back()) &&
         marksOf(node) == marksOf(merged.back())) {
-      merged.back()["text"] =
-          merged.back()["text"].get<std::string>() + node["text"].get<std::string>();
+      merged.back()["text"].get_ref<std::string&>() += node["text"].get_ref<const std::string&>();
       continue;
     }
     merged.push_back(node);

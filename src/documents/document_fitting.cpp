@@ -76,7 +76,7 @@ json DocumentFitter::finishInlineRun(const json& run) const {
     }
     if (text.empty()) continue;
     if (!out.empty() && typeOf(out.back()) == "text" && marksOf(out.back()) == marksOf(node)) {
-      out.back()["text"] = out.back()["text"].get<std::string>() + text;
+      out.back()["text"].get_ref<std::string&>() += text;
       continue;
     }
     json copy = node;

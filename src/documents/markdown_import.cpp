@@ -5,6 +5,7 @@
 #include <cmark-gfm.h>
 #include <gumbo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -39,6 +40,56 @@ std::size_t fenceLength(std::string_view text, std::size_t pos, bool mayEndText)
   if (rest.starts_with("\n")) return 4;
   if (rest.starts_with("\r\n")) return 5;
   return mayEndText && rest.empty() ? 3 : 0;
+}
+
+// The table extension's cost grows with the square of a row's cell count, so
+// a line with more cells than any real table gets its pipes escaped (they
+// still read as "|") instead of being tried as a table row.
+constexpr std::size_t kMaxTableCells = 256;
+
+// The Markdown parser's cost also grows with the square of block quote depth
+// on a line; quotes nested deeper than this are flattened to this depth.
+constexpr std::size_t kMaxQuoteDepth = 64;
+
+std::string withBoundedQuoteDepth(std::string_view markdown) {
+  std::string out;
+  out.reserve(markdown.size());
+  std::size_t start = 0;
+  while (start < markdown.size()) {
+    std::size_t end = markdown.find('\n', start);
+    end = end == std::string_view::npos ? markdown.size() : end + 1;
+    const std::string_view line = markdown.substr(start, end - start);
+    std::size_t markers = 0;
+    std::size_t i = 0;
+    for (; i < line.size() && (line[i] == '>' || line[i] == ' ' || line[i] == '\t'); ++i) {
+      if (line[i] == '>' && ++markers > kMaxQuoteDepth) continue;
+      out.push_back(line[i]);
+    }
+    out.append(line.substr(i));
+    start = end;
+  }
+  return out;
+}
+
+std::string withOversizedRowsEscaped(std::string_view markdown) {
+  std::string out;
+  out.reserve(markdown.size());
+  std::size_t start = 0;
+  while (start < markdown.size()) {
+    std::size_t end = markdown.find('\n', start);
+    end = end == std::string_view::npos ? markdown.size() : end + 1;
+    const std::string_view line = markdown.substr(start, end - start);
+    if (static_cast<std::size_t>(std::count(line.begin(), line.end(), '|')) <= kMaxTableCells) {
+      out.append(line);
+    } else {
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '|' && (i == 0 || line[i - 1] != '\\')) out.push_back('\\');
+        out.push_back(line[i]);
+      }
+    }
+    start = end;
+  }
+  return out;
 }
 
 std::string renderGithubHtml(std::string_view markdown) {
@@ -78,7 +129,7 @@ std::string stripFrontmatter(std::string_view text) {
 }
 
 std::string markdownToPmHtml(std::string_view markdown) {
-  return postProcessHtml(renderGithubHtml(stripFrontmatter(validUtf8(markdown))));
+  return postProcessHtml(renderGithubHtml(withOversizedRowsEscaped(withBoundedQuoteDepth(stripFrontmatter(validUtf8(markdown))))));
 }
 
 nlohmann::json markdownToDocument(std::string_view markdown) {

@@ -161,5 +161,18 @@ TEST(MarkdownImport, DeeplyNestedMarkdownStaysBounded) {
   }
 }
 
+TEST(MarkdownImport, OversizedTableRowsAndQuoteDepthAreTamed) {
+  std::string row;
+  for (int i = 0; i < 3000; ++i) row += "|a";
+  const json wide = markdownToDocument(row + "\n|-|\n");
+  EXPECT_EQ(documentSchema().findViolation(wide), std::nullopt);
+  EXPECT_NE(wide.dump().find("|a|a|a|a"), std::string::npos);  // the pipes stay as text
+
+  int depth = 0;
+  const json deep = markdownToDocument(std::string(100, '>') + " x");
+  for (const json* node = &deep["content"][0]; (*node)["type"] == "blockquote"; node = &(*node)["content"][0]) ++depth;
+  EXPECT_EQ(depth, 64);
+}
+
 }  // namespace
 }  // namespace veltra
