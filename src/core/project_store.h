@@ -202,6 +202,11 @@ class ProjectStore {
   // is among `removedIds`; true when it did.
   bool leaveActiveProjectIfRemoved(StoreState& next, const std::vector<std::string>& removedIds);
   void persistLeftActiveProject();
+  // Changes fields of a live project that are stored with `updateProjectMeta`
+  // (`patchOf` picks them from the changed project); unknown ids change nothing.
+  void changeProjectMeta(const std::string& label, const std::string& projectId,
+                         const std::function<void(Project&)>& change,
+                         const std::function<void(const Project&, ProjectMetaPatch&)>& patchOf);
 
   void finishHydrate(const LoadedWorkspace& loaded, std::exception_ptr error);
   void finishRemoteSync(const LoadedWorkspace& loaded);

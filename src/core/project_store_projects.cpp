@@ -198,64 +198,54 @@ std::optional<std::pair<std::size_t, Project>> changedCopy(const StoreState& sta
 
 }  // namespace
 
-void ProjectStore::setProjectTextColor(const std::string& projectId,
-                                       const std::optional<std::string>& color) {
-  auto changed =
-      changedCopy(*state_, projectId, [&](Project& project) { project.textColor = color; });
+void ProjectStore::changeProjectMeta(const std::string& label, const std::string& projectId,
+                                     const std::function<void(Project&)>& change,
+                                     const std::function<void(const Project&, ProjectMetaPatch&)>& patchOf) {
+  auto changed = changedCopy(*state_, projectId, change);
   if (!changed) return;
+  ProjectMetaPatch patch;
+  patchOf(changed->second, patch);
   StoreState next = draft();
   next.projects = withReplaced(*next.projects, changed->first,
-                               ProjectPtr(std::make_shared<const Project>(changed->second)));
+                               ProjectPtr(std::make_shared<const Project>(std::move(changed->second))));
   commit(std::move(next));
-  ProjectMetaPatch patch;
-  patch.textColor = color;
-  persistence_.persistInBackground("setProjectTextColor",
-                                   [projectId, patch](Repository& repository) {
-                                     repository.updateProjectMeta(projectId, patch);
-                                   });
+  persistence_.persistInBackground(label, [projectId, patch](Repository& repository) {
+    repository.updateProjectMeta(projectId, patch);
+  });
+}
+
+void ProjectStore::setProjectTextColor(const std::string& projectId,
+                                       const std::optional<std::string>& color) {
+  changeProjectMeta(
+      "setProjectTextColor", projectId, [&](Project& project) { project.textColor = color; },
+      [](const Project& project, ProjectMetaPatch& patch) { patch.textColor = project.textColor; });
 }
 
 void ProjectStore::setProjectFillColor(const std::string& projectId,
                                        const std::optional<std::string>& color) {
-  auto changed =
-      changedCopy(*state_, projectId, [&](Project& project) { project.fillColor = color; });
-  if (!changed) return;
-  StoreState next = draft();
-  next.projects = withReplaced(*next.projects, changed->first,
-                               ProjectPtr(std::make_shared<const Project>(changed->second)));
-  commit(std::move(next));
-  ProjectMetaPatch patch;
-  patch.fillColor = color;
-  persistence_.persistInBackground("setProjectFillColor",
-                                   [projectId, patch](Repository& repository) {
-                                     repository.updateProjectMeta(projectId, patch);
-                                   });
+  changeProjectMeta(
+      "setProjectFillColor", projectId, [&](Project& project) { project.fillColor = color; },
+      [](const Project& project, ProjectMetaPatch& patch) { patch.fillColor = project.fillColor; });
 }
 
 void ProjectStore::setProjectStatusColors(
     const std::string& projectId, const std::map<TaskStatus, std::optional<std::string>>& colors) {
-  auto changed = changedCopy(*state_, projectId, [&](Project& project) {
-    StatusColors merged = project.statusColors.value_or(StatusColors{});
-    for (const auto& [status, color] : colors) {
-      if (color && !color->empty()) {
-        merged[status] = *color;
-      } else {
-        merged.erase(status);
-      }
-    }
-    project.statusColors = merged.empty() ? std::nullopt : std::optional<StatusColors>(merged);
-  });
-  if (!changed) return;
-  StoreState next = draft();
-  next.projects = withReplaced(*next.projects, changed->first,
-                               ProjectPtr(std::make_shared<const Project>(changed->second)));
-  commit(std::move(next));
-  ProjectMetaPatch patch;
-  patch.statusColors = changed->second.statusColors;
-  persistence_.persistInBackground("setProjectStatusColors",
-                                   [projectId, patch](Repository& repository) {
-                                     repository.updateProjectMeta(projectId, patch);
-                                   });
+  changeProjectMeta(
+      "setProjectStatusColors", projectId,
+      [&](Project& project) {
+        StatusColors merged = project.statusColors.value_or(StatusColors{});
+        for (const auto& [status, color] : colors) {
+          if (color && !color->empty()) {
+            merged[status] = *color;
+          } else {
+            merged.erase(status);
+          }
+        }
+        project.statusColors = merged.empty() ? std::nullopt : std::optional<StatusColors>(merged);
+      },
+      [](const Project& project, ProjectMetaPatch& patch) {
+        patch.statusColors = project.statusColors;
+      });
 }
 
 std::string ProjectStore::ensureDailyNote(const std::string& isoDate) {
@@ -296,19 +286,9 @@ void ProjectStore::moveProjectToFolder(const std::string& projectId,
     std::cerr << "[store] moveProjectToFolder: folder not found " << *folderId << '\n';
     return;
   }
-  auto changed =
-      changedCopy(*state_, projectId, [&](Project& project) { project.folderId = folderId; });
-  if (!changed) return;
-  StoreState next = draft();
-  next.projects = withReplaced(*next.projects, changed->first,
-                               ProjectPtr(std::make_shared<const Project>(changed->second)));
-  commit(std::move(next));
-  ProjectMetaPatch patch;
-  patch.folderId = folderId;
-  persistence_.persistInBackground("moveProjectToFolder",
-                                   [projectId, patch](Repository& repository) {
-                                     repository.updateProjectMeta(projectId, patch);
-                                   });
+  changeProjectMeta(
+      "moveProjectToFolder", projectId, [&](Project& project) { project.folderId = folderId; },
+      [](const Project& project, ProjectMetaPatch& patch) { patch.folderId = project.folderId; });
 }
 
 void ProjectStore::reorderProjectsInFolder(const std::optional<std::string>& folderId,
