@@ -8,9 +8,12 @@ import { useT } from '../i18n';
 import { setActiveTask } from './activeTask';
 import { DocumentSession } from './documentSession';
 import { buildExtensions } from './extensions';
+import { createMentionHost } from './mentions/mentionHost';
+import { usePendingHeadingJump } from './pendingHeadingJump';
 import { followRoute, scrollParentOf } from './taskJump';
 import { taskStatusStyleText } from './taskStatusStyles';
 import type { TaskHost } from './tasks/taskHighlight';
+import { createTaskKeysHost } from './tasks/taskKeysHost';
 import './TextEditor.css';
 
 const kStatusStyleId = 'veltra-task-completed';
@@ -71,12 +74,19 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
 
   const editor = useEditor(
     {
-      extensions: buildExtensions({ host, placeholder: t('editor.placeholderDoc') }),
+      extensions: buildExtensions({
+        host,
+        mentions: createMentionHost(client),
+        taskKeys: createTaskKeysHost(client, projectId),
+        placeholder: t('editor.placeholderDoc'),
+      }),
       editorProps: { attributes: { class: 'editor-content', spellcheck: 'true' } },
       immediatelyRender: true,
     },
     [host],
   );
+
+  const showPendingHeading = usePendingHeadingJump(editor, projectId);
 
   useEffect(() => {
     if (!editor) return;
@@ -85,7 +95,11 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
     let routeTimer: ReturnType<typeof setTimeout> | undefined;
     let cancelled = false;
     void current.load(false).then(() => {
-      if (!cancelled) routeTimer = setTimeout(() => followRoute(editor, projectId), kRouteDelayMs);
+      if (!cancelled)
+        routeTimer = setTimeout(() => {
+          followRoute(editor, projectId);
+          showPendingHeading();
+        }, kRouteDelayMs);
     });
     const onHashChange = () => followRoute(editor, projectId);
     window.addEventListener('hashchange', onHashChange);
@@ -104,7 +118,7 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
       current.dispose();
       session.current = null;
     };
-  }, [editor, client, projectId]);
+  }, [editor, client, projectId, showPendingHeading]);
 
   // A remote change of the stored document reloads it, keeping the scroll offset.
   const seenTick = useRef(remoteSyncTick);

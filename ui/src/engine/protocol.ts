@@ -117,6 +117,29 @@ export interface TimeZoneList {
   device: string;
 }
 
+export type SearchKind = 'project' | 'heading' | 'task' | 'text' | 'folder';
+
+/** One hit of `query.search`; `labelRanges` are [start, end) in UTF-16 code units of `label`. */
+export interface SearchHit {
+  kind: SearchKind;
+  key: string;
+  title: string;
+  score: number;
+  label: string;
+  labelRanges: [number, number][];
+  subtitle?: string;
+  projectId?: string;
+  taskId?: string;
+  folderId?: string;
+  heading?: string;
+  headingOcc?: number;
+}
+
+export interface SearchGroup {
+  kind: SearchKind;
+  hits: SearchHit[];
+}
+
 export interface TaskDetailsPatch {
   status?: TaskStatus;
   priority?: TaskPriority;
@@ -167,6 +190,7 @@ export interface OpTable {
   'query.addDaysToIsoDate': { args: { date: string; days: number }; result: string };
   'query.dailyNotesWithContent': { args: Record<string, never>; result: string[] };
   'query.decomposeCount': { args: Record<string, never>; result: number };
+  'query.search': { args: { query: string; kinds?: SearchKind[]; limit?: number }; result: SearchGroup[] };
 }
 
 export type OpName = keyof OpTable;

@@ -4,6 +4,7 @@ import { useEffect } from 'react';
 import { useConnectionStatus, useEngine, useWorkspace, useWorkspaceVersion } from '../engine/hooks';
 import type { Theme } from '../engine/protocol';
 import { applyLanguage, useT } from '../i18n';
+import { CommandPaletteProvider } from '../search/CommandPalette';
 import { ShellDialogsProvider } from './dialogs/ShellDialogs';
 import { useLongPressContextMenu } from './frame/useLongPressContextMenu';
 import { Frame } from './Frame';
@@ -77,7 +78,9 @@ export function App() {
   if (!hydrated) return <div className="center-screen">{t('common.loading')}</div>;
   return (
     <ShellDialogsProvider>
-      <Frame />
+      <CommandPaletteProvider>
+        <Frame />
+      </CommandPaletteProvider>
     </ShellDialogsProvider>
   );
 }

@@ -6,6 +6,7 @@ import { Icon, type IconName } from '../Icon';
 import { useShellDialogs } from '../dialogs/ShellDialogs';
 import { ALL_TASKS_LINK, DASHBOARD_LINK, DECOMPOSE_LINK, TRASH_LINK, dailyLink, navigateTo } from '../navigation/routes';
 import { reportFailure } from '../reportFailure';
+import { useCommandPalette } from '../../search/CommandPalette';
 import { SidebarTree } from './SidebarTree';
 import './Sidebar.css';
 
@@ -23,6 +24,7 @@ export function Sidebar() {
   const { t } = useT();
   const client = useEngine();
   const dialogs = useShellDialogs();
+  const palette = useCommandPalette();
   const view = useWorkspace((state) => state.settings.activeView);
   const trashCount = useWorkspace((state) => state.trashedProjects.length + state.trashedFolders.length);
   const decompose = useEngineQuery('query.decomposeCount', {});
@@ -64,7 +66,7 @@ export function Sidebar() {
         <button type="button" className="dashed-button" title={t('nav.newFolder')} aria-label={t('nav.newFolder')} onClick={() => dialogs.newFolder()}>
           <Icon name="folderPlus" size={16} />
         </button>
-        <button type="button" className="dashed-button" title={t('nav.search')} aria-label={t('nav.search')} disabled>
+        <button type="button" className="dashed-button" title={t('nav.search')} aria-label={t('nav.search')} onClick={() => palette.open()}>
           <Icon name="search" size={16} />
         </button>
       </div>
