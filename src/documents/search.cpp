@@ -112,49 +112,55 @@ std::optional<TextMatch> matchHaystack(std::u16string_view h, std::u16string_vie
   return TextMatch{200 + std::max(0, 30 - p) + lengthBonus(), std::move(ranges)};
 }
 
+void appendProjectSearchEntries(const Project& project, const DocumentIndex& index,
+                                std::vector<SearchEntry>& entries) {
+  SearchEntry named = makeEntry(SearchKind::Project, "p:" + project.id, project.name);
+  named.title = project.name;
+  named.projectId = project.id;
+  entries.push_back(std::move(named));
+
+  for (const DocumentHeading& heading : index.headings) {
+    SearchEntry entry =
+        makeEntry(SearchKind::Heading, "h:" + project.id + ":" + std::to_string(heading.occurrence), heading.text);
+    entry.title = heading.text;
+    entry.subtitle = project.name;
+    entry.projectId = project.id;
+    entry.heading = heading.text;
+    entry.headingOcc = heading.occurrence;
+    entries.push_back(std::move(entry));
+  }
+  for (const TaskPtr& task : project.tasks) {
+    const std::string text(trimText(task->text));
+    if (text.empty()) continue;
+    SearchEntry entry = makeEntry(SearchKind::Task, "t:" + task->id, text);
+    entry.title = text;
+    entry.subtitle = project.name;
+    entry.projectId = project.id;
+    entry.taskId = task->id;
+    entries.push_back(std::move(entry));
+  }
+  if (!index.plainText.empty()) {
+    SearchEntry entry = makeEntry(SearchKind::Text, "x:" + project.id, index.plainText);
+    entry.subtitle = project.name;
+    entry.projectId = project.id;
+    entries.push_back(std::move(entry));
+  }
+}
+
+void appendFolderSearchEntry(const Folder& folder, std::vector<SearchEntry>& entries) {
+  SearchEntry entry = makeEntry(SearchKind::Folder, "f:" + folder.id, folder.name);
+  entry.title = folder.name;
+  entry.folderId = folder.id;
+  entries.push_back(std::move(entry));
+}
+
 std::vector<SearchEntry> buildSearchEntries(const std::vector<ProjectPtr>& projects,
                                             const std::vector<FolderPtr>& folders, DocumentIndexCache& indexes) {
   std::vector<SearchEntry> entries;
   for (const ProjectPtr& project : projects) {
-    SearchEntry named = makeEntry(SearchKind::Project, "p:" + project->id, project->name);
-    named.title = project->name;
-    named.projectId = project->id;
-    entries.push_back(std::move(named));
-
-    const auto index = indexes.indexFor(project->id, project->content);
-    for (const DocumentHeading& heading : index->headings) {
-      SearchEntry entry = makeEntry(SearchKind::Heading, "h:" + project->id + ":" + std::to_string(heading.occurrence),
-                                    heading.text);
-      entry.title = heading.text;
-      entry.subtitle = project->name;
-      entry.projectId = project->id;
-      entry.heading = heading.text;
-      entry.headingOcc = heading.occurrence;
-      entries.push_back(std::move(entry));
-    }
-    for (const TaskPtr& task : project->tasks) {
-      const std::string text(trimText(task->text));
-      if (text.empty()) continue;
-      SearchEntry entry = makeEntry(SearchKind::Task, "t:" + task->id, text);
-      entry.title = text;
-      entry.subtitle = project->name;
-      entry.projectId = project->id;
-      entry.taskId = task->id;
-      entries.push_back(std::move(entry));
-    }
-    if (!index->plainText.empty()) {
-      SearchEntry entry = makeEntry(SearchKind::Text, "x:" + project->id, index->plainText);
-      entry.subtitle = project->name;
-      entry.projectId = project->id;
-      entries.push_back(std::move(entry));
-    }
+    appendProjectSearchEntries(*project, *indexes.indexFor(project->id, project->content), entries);
   }
-  for (const FolderPtr& folder : folders) {
-    SearchEntry entry = makeEntry(SearchKind::Folder, "f:" + folder->id, folder->name);
-    entry.title = folder->name;
-    entry.folderId = folder->id;
-    entries.push_back(std::move(entry));
-  }
+  for (const FolderPtr& folder : folders) appendFolderSearchEntry(*folder, entries);
   return entries;
 }
 

@@ -66,6 +66,12 @@ std::optional<TextMatch> matchHaystack(std::u16string_view haystack, std::u16str
 std::vector<SearchEntry> buildSearchEntries(const std::vector<ProjectPtr>& projects,
                                             const std::vector<FolderPtr>& folders, DocumentIndexCache& indexes);
 
+// The entries of one project (name, headings, tasks, document text) and of
+// one folder, appended in that order; buildSearchEntries is made of these.
+void appendProjectSearchEntries(const Project& project, const DocumentIndex& index,
+                                std::vector<SearchEntry>& entries);
+void appendFolderSearchEntry(const Folder& folder, std::vector<SearchEntry>& entries);
+
 // Hits grouped by kind (project, heading, task, text, folder), best first, at
 // most `hitsPerGroup` each. A document text hit is dropped when its project
 // already has another hit. `locale` orders equal scores of equal length.

@@ -11,6 +11,7 @@ OpTable buildChannelOps(const OpContext& context) {
   registerQueryOps(table, context);
   registerAppOps(table, context);
   registerDocumentOps(table, context);
+  registerSearchOps(table, context);
   return table;
 }
 

@@ -32,5 +32,6 @@ void registerSettingsOps(OpTable& table, const OpContext& context);  // ops_sett
 void registerQueryOps(OpTable& table, const OpContext& context);     // ops_queries.cpp
 void registerAppOps(OpTable& table, const OpContext& context);       // ops_app.cpp
 void registerDocumentOps(OpTable& table, const OpContext& context);  // ops_documents.cpp
+void registerSearchOps(OpTable& table, const OpContext& context);    // ops_search.cpp
 
 }  // namespace veltra
