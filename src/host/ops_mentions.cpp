@@ -1,0 +1,43 @@
+// Mentions of the channel: the tasks the "@" picker offers and the projects
+// whose documents mention a task. Trashed projects are not searched.
+#include <memory>
+#include <unordered_set>
+
+#include "core/project_store.h"
+#include "documents/mentions.h"
+#include "host/channel_ops.h"
+
+namespace veltra {
+namespace {
+
+constexpr std::int64_t kCandidateLimit = 20;
+
+const ProjectList& liveProjects(const StoreState& state) {
+  static const ProjectList kNone;
+  return state.projects ? *state.projects : kNone;
+}
+
+}  // namespace
+
+void registerMentionOps(OpTable& table, const OpContext& context) {
+  ProjectStore& store = context.store;
+  // Mention counts per document, kept until the document changes.
+  auto indexes = std::make_shared<DocumentIndexCache>();
+
+  table.add("query.mentionCandidates", [&store](const OpArgs& args) -> nlohmann::json {
+    const StoreState& state = store.state();
+    return toJson(mentionCandidates(liveProjects(state), args.stringOr("query", ""), state.settings.language,
+                                    kCandidateLimit));
+  });
+  table.add("query.backlinks", [&store, indexes](const OpArgs& args) -> nlohmann::json {
+    const std::string taskId = args.string("taskId");
+    const StoreState& state = store.state();
+    const ProjectList& projects = liveProjects(state);
+    std::unordered_set<std::string> ids;
+    for (const ProjectPtr& project : projects) ids.insert(project->id);
+    indexes->retainOnly(ids);
+    return toJson(backlinks(projects, taskId, state.settings.language, *indexes));
+  });
+}
+
+}  // namespace veltra
