@@ -8,10 +8,12 @@ import { useT } from '../i18n';
 import { setActiveTask } from './activeTask';
 import { DocumentSession } from './documentSession';
 import { buildExtensions } from './extensions';
+import { createMentionHost } from './mentions/mentionHost';
 import { usePendingHeadingJump } from './pendingHeadingJump';
 import { followRoute, scrollParentOf } from './taskJump';
 import { taskStatusStyleText } from './taskStatusStyles';
 import type { TaskHost } from './tasks/taskHighlight';
+import { createTaskKeysHost } from './tasks/taskKeysHost';
 import './TextEditor.css';
 
 const kStatusStyleId = 'veltra-task-completed';
@@ -72,7 +74,12 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
 
   const editor = useEditor(
     {
-      extensions: buildExtensions({ host, placeholder: t('editor.placeholderDoc') }),
+      extensions: buildExtensions({
+        host,
+        mentions: createMentionHost(client),
+        taskKeys: createTaskKeysHost(client, projectId),
+        placeholder: t('editor.placeholderDoc'),
+      }),
       editorProps: { attributes: { class: 'editor-content', spellcheck: 'true' } },
       immediatelyRender: true,
     },

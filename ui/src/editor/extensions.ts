@@ -14,13 +14,20 @@ import { Placeholder } from '@tiptap/extensions';
 import StarterKit from '@tiptap/starter-kit';
 import { Callout } from './nodes/callout';
 import { EditorTableCell, EditorTableHeader } from './nodes/tableCells';
-import { TaskMention } from './nodes/taskMention';
+import { LiveTaskMention } from './mentions/liveTaskMention';
+import type { MentionHost } from './mentions/mentionHost';
+import { MentionSuggestion } from './mentions/mentionSuggestion';
 import { TaskHighlight, TaskHighlightKeys, noTaskHost, type TaskHost } from './tasks/taskHighlight';
 import { TaskInputMode } from './tasks/taskInputMode';
+import { TaskKeys, type TaskKeysHost } from './tasks/taskKeys';
 
 export interface ExtensionOptions {
   /** The open project's side of task marks; absent without a visible editor. */
   host?: TaskHost;
+  /** Live mention chips and the "@" picker; absent without a visible editor. */
+  mentions?: MentionHost;
+  /** The status, priority and due-date keys; absent without a visible editor. */
+  taskKeys?: TaskKeysHost;
   /** Placeholder of an empty paragraph. */
   placeholder?: string;
 }
@@ -49,7 +56,8 @@ export function buildExtensions(options: ExtensionOptions = {}): AnyExtension[] 
       isAllowedUri: (url, context) => isLinkableAddress(url) || context.defaultValidate(url),
     }),
     TaskHighlight,
-    TaskMention,
+    LiveTaskMention.configure({ host: options.mentions ?? null }),
+    MentionSuggestion.configure({ host: options.mentions ?? null }),
     Placeholder.configure({ placeholder: options.placeholder ?? '' }),
     TextStyle,
     Color,
@@ -68,5 +76,6 @@ export function buildExtensions(options: ExtensionOptions = {}): AnyExtension[] 
     EditorTableCell,
     TaskInputMode.configure({ host }),
     TaskHighlightKeys.configure({ host }),
+    TaskKeys.configure({ host: options.taskKeys ?? null }),
   ];
 }

@@ -1,0 +1,63 @@
+// What mention chips and the "@" picker need from the workspace: task lookup
+// by id across projects (indexed once per replica state), candidates from the
+// engine, status colours and navigation.
+import type { EngineClient } from '../../engine/client';
+import { t } from '../../i18n';
+import type { Project, Snapshot, Task, TaskStatus } from '../../engine/protocol';
+import { navigateTo, taskLink } from '../../shell/navigation/routes';
+import type { MentionCandidate } from './mentionOps';
+import { statusColor } from './statusColor';
+
+export interface MentionedTask {
+  task: Task;
+  project: Project;
+}
+
+export interface MentionHost {
+  /** The live task with this id, or null when no project holds it. */
+  findTask(taskId: string): MentionedTask | null;
+  /** The colour of `status` in the project `projectId`. */
+  statusColor(projectId: string, status: TaskStatus): string;
+  /** The picker's rows for `query`, ordered by the engine. */
+  candidates(query: string): Promise<MentionCandidate[]>;
+  openTask(projectId: string, taskId: string): void;
+  /** An interface text (`mentions.*`) in the current language. */
+  text(key: string): string;
+  /** Calls `listener` whenever the workspace changes; returns the unsubscribe. */
+  subscribe(listener: () => void): () => void;
+}
+
+interface TaskIndex {
+  state: Snapshot;
+  tasks: Map<string, MentionedTask>;
+  projects: Map<string, Project>;
+}
+
+function buildIndex(state: Snapshot): TaskIndex {
+  const tasks = new Map<string, MentionedTask>();
+  const projects = new Map<string, Project>();
+  for (const project of state.projects) {
+    projects.set(project.id, project);
+    for (const task of project.tasks) tasks.set(task.id, { task, project });
+  }
+  return { state, tasks, projects };
+}
+
+export function createMentionHost(client: EngineClient): MentionHost {
+  let index: TaskIndex | null = null;
+  const current = (): TaskIndex => {
+    if (!index || index.state !== client.state) index = buildIndex(client.state);
+    return index;
+  };
+  return {
+    findTask: (taskId) => current().tasks.get(taskId) ?? null,
+    statusColor: (projectId, status) => {
+      const { state, projects } = current();
+      return statusColor(state, projects.get(projectId), status);
+    },
+    candidates: (query) => client.request('query.mentionCandidates', { query }),
+    openTask: (projectId, taskId) => navigateTo(taskLink(projectId, taskId)),
+    text: (key) => t(key),
+    subscribe: (listener) => client.subscribeState(listener),
+  };
+}

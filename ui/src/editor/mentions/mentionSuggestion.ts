@@ -1,0 +1,90 @@
+// The "@" picker: typing "@" at the start of a block or after a space opens
+// it; the text after "@" asks the engine for candidates; choosing replaces the
+// "@" and the query with a task mention and one space.
+import { Extension } from '@tiptap/core';
+import { PluginKey } from '@tiptap/pm/state';
+import Suggestion from '@tiptap/suggestion';
+import type { MentionHost } from './mentionHost';
+import type { MentionCandidate } from './mentionOps';
+import { MentionPicker } from './mentionPicker';
+
+export interface MentionSuggestionOptions {
+  host: MentionHost | null;
+}
+
+const kMentionSuggestionKey = new PluginKey('mentionSuggestion');
+
+export const MentionSuggestion = Extension.create<MentionSuggestionOptions>({
+  name: 'mentionSuggestion',
+  // Ahead of every other key handler while the picker is open (Enter chooses).
+  priority: 1100,
+
+  addOptions() {
+    return { host: null };
+  },
+
+  addProseMirrorPlugins() {
+    const host = this.options.host;
+    if (!host) return [];
+    return [
+      Suggestion<MentionCandidate, MentionCandidate>({
+        editor: this.editor,
+        pluginKey: kMentionSuggestionKey,
+        char: '@',
+        allowSpaces: false,
+        allowedPrefixes: [' ', '\u00a0'],
+        // At the start of a block or after a space, even when marks split the text there.
+        allow: ({ state, range }) => {
+          if (state.doc.resolve(range.from).parentOffset === 0) return true;
+          const before = state.doc.textBetween(range.from - 1, range.from, '\n', '\ufffc');
+          return before === ' ' || before === '\u00a0';
+        },
+        decorationClass: 'mention-query',
+        items: async ({ query }) => {
+          try {
+            return await host.candidates(query);
+          } catch (error) {
+            console.error('[mentions] candidates failed', error);
+            return [];
+          }
+        },
+        command: ({ editor, range, props }) => {
+          editor
+            .chain()
+            .focus()
+            .insertContentAt(range, [
+              { type: 'taskMention', attrs: { taskId: props.id, label: props.label } },
+              { type: 'text', text: ' ' },
+            ])
+            .run();
+        },
+        render: () => {
+          let picker: MentionPicker | null = null;
+          // Each update brings a command bound to the current "@" range.
+          let choose: (candidate: MentionCandidate) => void = () => undefined;
+          return {
+            onStart: (props) => {
+              choose = props.command;
+              picker = new MentionPicker({
+                choose: (candidate) => choose(candidate),
+                statusColor: (candidate) => host.statusColor(candidate.projectId, candidate.status),
+                text: (key) => host.text(key),
+              });
+              picker.update(props.items, props.clientRect);
+            },
+            onUpdate: (props) => {
+              choose = props.command;
+              picker?.update(props.items, props.clientRect);
+            },
+            // Escape is the plugin's: it closes the picker through onExit.
+            onKeyDown: ({ event }) => picker?.keyDown(event) ?? false,
+            onExit: () => {
+              picker?.destroy();
+              picker = null;
+            },
+          };
+        },
+      }),
+    ];
+  },
+});
