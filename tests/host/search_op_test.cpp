@@ -1,5 +1,7 @@
 // query.search over the channel: grouped hits as the palette shows them, and
 // entries that follow the workspace after renames, new tasks and deletions.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "channel_client.h"
@@ -56,38 +58,56 @@ class SearchOpTest : public ::testing::Test {
 };
 
 TEST_F(SearchOpTest, GroupsHitsByKindWithScoresRangesAndTargets) {
+  // The harness seeds sample projects; the checks look at this test's own items.
   const std::string plan = ok("addProject", {{"name", "Plan"}});
   ok("updateProjectContent", {{"projectId", plan}, {"content", paragraphs({"Nothing to see"})}});
   ok("addTask", {{"projectId", plan}, {"taskId", "task-design"}, {"text", "Update design"}, {"markId", "m1"}});
   const std::string other = ok("addProject", {{"name", "Garden"}});
   ok("updateProjectContent", {{"projectId", other}, {"content", paragraphs({"Buy seeds for the plan"})}});
-  ok("addFolder", {{"name", "Planning"}, {"parentId", nullptr}});
+  const std::string folder = ok("addFolder", {{"name", "Planning"}, {"parentId", nullptr}});
 
-  const json groups = search("  plan ");
+  const json groups = search("  plan ", {{"limit", 500}});
   ASSERT_TRUE(groups.is_array());
   std::vector<std::string> kinds;
   for (const json& group : groups) kinds.push_back(group["kind"]);
-  EXPECT_EQ(kinds, (std::vector<std::string>{"project", "text", "folder"}));
+  EXPECT_TRUE(std::is_sorted(kinds.begin(), kinds.end(), [](const std::string& a, const std::string& b) {
+    const std::vector<std::string> order = {"project", "heading", "task", "text", "folder"};
+    return std::find(order.begin(), order.end(), a) < std::find(order.begin(), order.end(), b);
+  }));
+  ASSERT_EQ(groups[0]["kind"], "project");
+  const json& top = groups[0]["hits"][0];
+  EXPECT_EQ(top["score"], 1040);
+  EXPECT_EQ(top["projectId"], plan);
+  EXPECT_EQ(top["labelRanges"], json::array({json::array({0, 4})}));
 
-  const json& project = groups[0]["hits"][0];
-  EXPECT_EQ(project["score"], 1040);
-  EXPECT_EQ(project["projectId"], plan);
-  EXPECT_EQ(project["labelRanges"], json::array({json::array({0, 4})}));
   // Plan's own document text is not repeated; Garden's is, as a snippet.
-  ASSERT_EQ(groups[1]["hits"].size(), 1u);
-  EXPECT_EQ(groups[1]["hits"][0]["projectId"], other);
-  EXPECT_EQ(groups[1]["hits"][0]["subtitle"], "Garden");
-  EXPECT_EQ(groups[2]["hits"][0]["label"], "Planning");
+  bool gardenText = false;
+  bool planningFolder = false;
+  for (const json& group : groups) {
+    for (const json& hit : group["hits"]) {
+      if (hit["kind"] == "text") {
+        EXPECT_NE(hit["projectId"], plan);
+        if (hit["projectId"] == other) gardenText = hit["subtitle"] == "Garden";
+      }
+      if (hit["kind"] == "folder" && hit["folderId"] == folder) planningFolder = hit["label"] == "Planning";
+    }
+  }
+  EXPECT_TRUE(gardenText);
+  EXPECT_TRUE(planningFolder);
 
-  const json task = search("des");
-  ASSERT_EQ(task.size(), 1u);
-  EXPECT_EQ(task[0]["hits"][0]["taskId"], "task-design");
-  EXPECT_EQ(task[0]["hits"][0]["score"], 632 + 30);
+  const json tasks = search("des", {{"kinds", {"task"}}, {"limit", 500}});
+  ASSERT_EQ(tasks.size(), 1u);
+  const auto design = std::find_if(tasks[0]["hits"].begin(), tasks[0]["hits"].end(),
+                                   [](const json& hit) { return hit["taskId"] == "task-design"; });
+  ASSERT_NE(design, tasks[0]["hits"].end());
+  EXPECT_EQ((*design)["score"], 632 + 30);
+  EXPECT_EQ((*design)["subtitle"], "Plan");
 
-  const json heading = search("quarterly", {{"kinds", {"heading"}}, {"limit", 1}});
+  const json heading = search("quarterly goals", {{"kinds", {"heading"}}, {"limit", 1}});
   ASSERT_EQ(heading.size(), 1u);
   ASSERT_EQ(heading[0]["hits"].size(), 1u);
   EXPECT_EQ(heading[0]["hits"][0]["headingOcc"], 0);
+  EXPECT_EQ(heading[0]["hits"][0]["heading"], "Quarterly goals");
 }
 
 TEST_F(SearchOpTest, BlankQueryAndBadArgumentsAnswerClearly) {
@@ -101,31 +121,35 @@ TEST_F(SearchOpTest, BlankQueryAndBadArgumentsAnswerClearly) {
 }
 
 TEST_F(SearchOpTest, EntriesFollowRenamesNewTasksAndTheTrash) {
-  const std::string id = ok("addProject", {{"name", "Zebra crossing"}});
-  const std::string folder = ok("addFolder", {{"name", "Zebra folder"}, {"parentId", nullptr}});
-  EXPECT_EQ(flat(search("zebra")), (std::vector<std::string>{"project:Zebra crossing", "folder:Zebra folder"}));
+  // Made-up words, so the seeded sample projects never match.
+  const std::string id = ok("addProject", {{"name", "Xylofon crossing"}});
+  const std::string folder = ok("addFolder", {{"name", "Xylofon folder"}, {"parentId", nullptr}});
+  // A new project's document starts with its name as the title heading.
+  EXPECT_EQ(flat(search("xylofon")), (std::vector<std::string>{"project:Xylofon crossing", "heading:Xylofon crossing",
+                                                                "folder:Xylofon folder"}));
 
   // The prepared entries must not outlive the change that made them stale.
-  ok("renameProject", {{"projectId", id}, {"name", "Okapi crossing"}});
-  ok("renameFolder", {{"folderId", folder}, {"name", "Okapi folder"}});
-  EXPECT_EQ(flat(search("zebra")), std::vector<std::string>{});
-  EXPECT_EQ(flat(search("okapi")), (std::vector<std::string>{"project:Okapi crossing", "folder:Okapi folder"}));
+  ok("renameProject", {{"projectId", id}, {"name", "Vexquiz crossing"}});
+  ok("renameFolder", {{"folderId", folder}, {"name", "Vexquiz folder"}});
+  EXPECT_EQ(flat(search("xylofon")), std::vector<std::string>{"heading:Xylofon crossing"});
+  EXPECT_EQ(flat(search("vexquiz")), (std::vector<std::string>{"project:Vexquiz crossing", "folder:Vexquiz folder"}));
 
-  ok("addTask", {{"projectId", id}, {"taskId", "t-okapi"}, {"text", "Feed the okapi"}, {"markId", "m"}});
-  const json withTask = search("feed");
+  ok("addTask", {{"projectId", id}, {"taskId", "t-vexquiz"}, {"text", "Feed the jabberwock"}, {"markId", "m"}});
+  const json withTask = search("jabberwock");
   ASSERT_EQ(withTask.size(), 1u);
-  EXPECT_EQ(withTask[0]["hits"][0]["subtitle"], "Okapi crossing");
+  EXPECT_EQ(withTask[0]["hits"][0]["subtitle"], "Vexquiz crossing");
 
-  ok("updateProjectContent", {{"projectId", id}, {"content", paragraphs({"Stripes everywhere"})}});
-  EXPECT_EQ(flat(search("stripes")), std::vector<std::string>{"text:Quarterly goals Stripes everywhere"});
+  ok("updateProjectContent", {{"projectId", id}, {"content", paragraphs({"Qwixotic zigzags"})}});
+  EXPECT_EQ(flat(search("qwixotic")), std::vector<std::string>{"text:Quarterly goals Qwixotic zigzags"});
 
   ok("deleteProject", {{"projectId", id}});
   ok("deleteFolder", {{"folderId", folder}, {"mode", "cascade"}});
-  EXPECT_EQ(flat(search("okapi")), std::vector<std::string>{});
-  EXPECT_EQ(flat(search("stripes")), std::vector<std::string>{});
+  EXPECT_EQ(flat(search("vexquiz")), std::vector<std::string>{});
+  EXPECT_EQ(flat(search("qwixotic")), std::vector<std::string>{});
+  EXPECT_EQ(flat(search("jabberwock")), std::vector<std::string>{});
 
   ok("restoreProject", {{"projectId", id}});
-  EXPECT_EQ(flat(search("feed")), std::vector<std::string>{"task:Feed the okapi"});
+  EXPECT_EQ(flat(search("jabberwock")), std::vector<std::string>{"task:Feed the jabberwock"});
 }
 
 }  // namespace
