@@ -1,41 +1,17 @@
 #include "documents/mentions.h"
 
 #include <algorithm>
+#include <memory>
 
+#include "documents/mention_candidate_cache.h"
 #include "documents/text_collation.h"
-#include "documents/utf8_text.h"
 
 namespace veltra {
 
 std::vector<MentionCandidate> mentionCandidates(const std::vector<ProjectPtr>& projects, std::string_view query,
                                                 std::string_view locale, std::size_t limit) {
-  const std::u16string q = lowerCaseUtf16(trimText(query));
-  struct Ranked {
-    MentionCandidate candidate;
-    bool startsWithQuery = false;
-  };
-  std::vector<Ranked> ranked;
-  for (const ProjectPtr& project : projects) {
-    for (const TaskPtr& task : project->tasks) {
-      const std::string label(trimText(task->text));
-      if (label.empty()) continue;
-      const std::u16string lower = lowerCaseUtf16(label);
-      const std::size_t at = q.empty() ? 0 : lower.find(q);
-      if (at == std::u16string::npos) continue;
-      ranked.push_back({{task->id, label, project->id, project->name, task->status}, !q.empty() && at == 0});
-    }
-  }
-  const LocaleCollator collator(locale);
-  std::stable_sort(ranked.begin(), ranked.end(), [&](const Ranked& a, const Ranked& b) {
-    const bool aDone = a.candidate.status == TaskStatus::Done;
-    const bool bDone = b.candidate.status == TaskStatus::Done;
-    if (aDone != bDone) return !aDone;
-    if (a.startsWithQuery != b.startsWithQuery) return a.startsWithQuery;
-    return collator.compare(a.candidate.label, b.candidate.label) < 0;
-  });
-  std::vector<MentionCandidate> result;
-  for (std::size_t i = 0; i < ranked.size() && i < limit; ++i) result.push_back(std::move(ranked[i].candidate));
-  return result;
+  MentionCandidateCache cache;
+  return cache.candidates(std::make_shared<const std::vector<ProjectPtr>>(projects), query, locale, limit);
 }
 
 std::vector<BacklinkEntry> backlinks(const std::vector<ProjectPtr>& projects, std::string_view taskId,

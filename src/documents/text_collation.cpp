@@ -48,4 +48,19 @@ int LocaleCollator::compare(std::string_view a, std::string_view b) const {
   return result == UCOL_LESS ? -1 : (result == UCOL_GREATER ? 1 : 0);
 }
 
+std::string LocaleCollator::sortKey(std::string_view text) const {
+  if (!impl_->collator) return std::string(text);
+  const icu::UnicodeString unicode =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  std::string key(64, '\0');
+  int32_t length = impl_->collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()),
+                                               static_cast<int32_t>(key.size()));
+  if (length > static_cast<int32_t>(key.size())) {
+    key.resize(static_cast<std::size_t>(length));
+    length = impl_->collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), length);
+  }
+  key.resize(length > 0 ? static_cast<std::size_t>(length) - 1 : 0);  // without the closing zero
+  return key;
+}
+
 }  // namespace veltra

@@ -25,6 +25,9 @@ class LocaleCollator {
 
   // Negative, zero or positive as `a` sorts before, with or after `b`.
   int compare(std::string_view a, std::string_view b) const;
+  // Bytes that order as the texts do under compare(), byte by byte: for
+  // ordering many texts again and again.
+  std::string sortKey(std::string_view text) const;
 
  private:
   struct Impl;

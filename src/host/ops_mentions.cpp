@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/project_store.h"
+#include "documents/mention_candidate_cache.h"
 #include "documents/mentions.h"
 #include "host/channel_ops.h"
 
@@ -23,11 +24,13 @@ void registerMentionOps(OpTable& table, const OpContext& context) {
   ProjectStore& store = context.store;
   // Mention counts per document, kept until the document changes.
   auto indexes = std::make_shared<DocumentIndexCache>();
+  // Lower-cased task labels, kept between keystrokes.
+  auto candidates = std::make_shared<MentionCandidateCache>();
 
-  table.add("query.mentionCandidates", [&store](const OpArgs& args) -> nlohmann::json {
+  table.add("query.mentionCandidates", [&store, candidates](const OpArgs& args) -> nlohmann::json {
     const StoreState& state = store.state();
-    return toJson(mentionCandidates(liveProjects(state), args.stringOr("query", ""), state.settings.language,
-                                    kCandidateLimit));
+    return toJson(candidates->candidates(state.projects, args.stringOr("query", ""), state.settings.language,
+                                         kCandidateLimit));
   });
   table.add("query.backlinks", [&store, indexes](const OpArgs& args) -> nlohmann::json {
     const std::string taskId = args.string("taskId");

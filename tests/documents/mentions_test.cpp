@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "documents/mention_candidate_cache.h"
+
 namespace veltra {
 namespace {
 
@@ -67,6 +69,43 @@ TEST(Backlinks, MostMentionsFirstThenName) {
   EXPECT_EQ(entries[1].projectName, "Alpha");
   EXPECT_EQ(entries[2].projectName, "Beta");
   EXPECT_TRUE(backlinks({project("p1", "Beta", {}, 1)}, "other", "en", indexes).empty());
+}
+
+}  // namespace
+}  // namespace veltra
+
+namespace veltra {
+namespace {
+
+TEST(MentionCandidateCache, FollowsChangedTasksBetweenCalls) {
+  MentionCandidateCache cache;
+  auto projects = std::make_shared<const std::vector<ProjectPtr>>(std::vector<ProjectPtr>{
+      project("p1", "One", {{"Alpha draft", TaskStatus::NotStarted}, {"Beta draft", TaskStatus::NotStarted}})});
+  EXPECT_EQ(labels(cache.candidates(projects, "draft", "en")), (std::vector<std::string>{"Alpha draft", "Beta draft"}));
+
+  // A new list: the first task renamed, the second done, a new project.
+  Project changed = *(*projects)[0];
+  Task renamed = *changed.tasks[0];
+  renamed.text = "Zulu draft";
+  Task done = *changed.tasks[1];
+  done.status = TaskStatus::Done;
+  changed.name = "One renamed";
+  changed.tasks = {std::make_shared<const Task>(renamed), std::make_shared<const Task>(done)};
+  auto next = std::make_shared<const std::vector<ProjectPtr>>(std::vector<ProjectPtr>{
+      std::make_shared<const Project>(changed), project("p2", "Two", {{"Gamma draft", TaskStatus::InProgress}})});
+  const auto found = cache.candidates(next, "draft", "en");
+  EXPECT_EQ(labels(found), (std::vector<std::string>{"Gamma draft", "Zulu draft", "Beta draft"}));
+  EXPECT_EQ(found[1].projectName, "One renamed");
+  EXPECT_TRUE(cache.candidates(next, "alpha", "en").empty());
+}
+
+TEST(MentionCandidateCache, OrdersByTheRequestedLocale) {
+  MentionCandidateCache cache;
+  auto projects = std::make_shared<const std::vector<ProjectPtr>>(std::vector<ProjectPtr>{
+      project("p", "P", {{"Zebra", TaskStatus::NotStarted}, {"apple", TaskStatus::NotStarted},
+                         {"Ärger", TaskStatus::NotStarted}, {"Яблоко", TaskStatus::NotStarted}})});
+  EXPECT_EQ(labels(cache.candidates(projects, "", "en")), (std::vector<std::string>{"apple", "Ärger", "Zebra", "Яблоко"}));
+  EXPECT_EQ(labels(cache.candidates(projects, "", "ru")), (std::vector<std::string>{"Яблоко", "apple", "Ärger", "Zebra"}));
 }
 
 }  // namespace
