@@ -1,22 +1,20 @@
 #include "bridge/workspace_tool_documents.h"
 
 #include <memory>
-#include <unordered_set>
 
 #include "core/store_state.h"
 #include "documents/markdown_export.h"
 #include "documents/markdown_import.h"
 #include "documents/search.h"
+#include "documents/search_entry_cache.h"
 
 namespace veltra {
 
 namespace {
 
 nlohmann::ordered_json searchHits(const StoreState& state, const std::string& query,
-                                  DocumentIndexCache& indexes) {
-  const auto entries = buildSearchEntries(*state.projects, *state.folders, indexes);
-  const auto liveIds = state.liveProjectIds();
-  indexes.retainOnly({liveIds.begin(), liveIds.end()});
+                                  SearchEntryCache& cache) {
+  const std::vector<SearchEntry>& entries = cache.entriesFor(state);
   nlohmann::ordered_json hits = nlohmann::ordered_json::array();
   for (const auto& group : querySearch(entries, query, state.settings.language)) {
     for (const auto& hit : group.hits) {
@@ -44,11 +42,11 @@ ToolDocuments workspaceToolDocuments() {
   documents.documentToMarkdown = [](const nlohmann::json& document) {
     return docToMarkdown(document);
   };
-  // Document indexes are kept between calls: unchanged projects are not
-  // indexed again.
-  auto indexes = std::make_shared<DocumentIndexCache>();
-  documents.search = [indexes](const StoreState& state, const std::string& query) {
-    return searchHits(state, query, *indexes);
+  // Search entries are kept between calls until projects or folders change,
+  // and then rebuilt only for the projects that changed.
+  auto entries = std::make_shared<SearchEntryCache>();
+  documents.search = [entries](const StoreState& state, const std::string& query) {
+    return searchHits(state, query, *entries);
   };
   return documents;
 }

@@ -12,6 +12,7 @@ OpTable buildChannelOps(const OpContext& context) {
   registerAppOps(table, context);
   registerDocumentOps(table, context);
   registerSearchOps(table, context);
+  registerMcpOps(table, context);
   registerMentionOps(table, context);
   registerTaskKeyOps(table, context);
   return table;

@@ -33,6 +33,7 @@ void registerQueryOps(OpTable& table, const OpContext& context);     // ops_quer
 void registerAppOps(OpTable& table, const OpContext& context);       // ops_app.cpp
 void registerDocumentOps(OpTable& table, const OpContext& context);  // ops_documents.cpp
 void registerSearchOps(OpTable& table, const OpContext& context);    // ops_search.cpp
+void registerMcpOps(OpTable& table, const OpContext& context);       // ops_mcp.cpp
 void registerMentionOps(OpTable& table, const OpContext& context);  // ops_mentions.cpp
 void registerTaskKeyOps(OpTable& table, const OpContext& context);  // ops_task_keys.cpp
 

@@ -76,6 +76,19 @@ nlohmann::json toastEvent(const Toast& toast) {
           {"toast", {{"id", toast.id}, {"message", toast.message}, {"tone", toString(toast.tone)}}}};
 }
 
+// The settings as the page receives them. The assistant bridge's token is a
+// secret and is not broadcast with every change: the page learns only whether
+// one exists and asks for it (`query.mcpAccess`) where it shows it.
+nlohmann::json pageSettingsJson(const WorkspaceSettings& settings) {
+  nlohmann::json json = toJson(settings);
+  nlohmann::json& mcp = json["mcp"];
+  if (mcp.is_object()) {
+    mcp.erase("token");
+    mcp["hasToken"] = !settings.mcpToken().empty();
+  }
+  return json;
+}
+
 }  // namespace
 
 std::string wireText(const nlohmann::json& message) {
@@ -88,7 +101,7 @@ nlohmann::json stateSnapshotJson(const StoreState& state) {
       {"folders", listJson(state.folders)},
       {"trashedProjects", listJson(state.trashedProjects)},
       {"trashedFolders", listJson(state.trashedFolders)},
-      {"settings", toJson(state.settings)},
+      {"settings", pageSettingsJson(state.settings)},
       {"remoteSyncTick", state.remoteSyncTick},
       {"hydrated", state.hydrated},
       {"hydrationError", state.hydrationError},
@@ -104,8 +117,8 @@ nlohmann::json statePatchJson(const StoreState& before, const StoreState& after)
   addList("folders", listPatch(before.folders, after.folders));
   addList("trashedProjects", listPatch(before.trashedProjects, after.trashedProjects));
   addList("trashedFolders", listPatch(before.trashedFolders, after.trashedFolders));
-  nlohmann::json settings = toJson(after.settings);
-  if (settings != toJson(before.settings)) patch["settings"] = std::move(settings);
+  // Compared in full, so that a new bridge token still announces a change.
+  if (toJson(after.settings) != toJson(before.settings)) patch["settings"] = pageSettingsJson(after.settings);
   if (before.remoteSyncTick != after.remoteSyncTick) patch["remoteSyncTick"] = after.remoteSyncTick;
   if (before.hydrated != after.hydrated) patch["hydrated"] = after.hydrated;
   if (before.hydrationError != after.hydrationError) patch["hydrationError"] = after.hydrationError;

@@ -70,7 +70,8 @@ export interface WorkspaceSettings {
   onboardingAdvancedDone: boolean;
   allTasksViewSettings?: Record<string, unknown>;
   notifications?: { enabled: boolean; offsets: string[] };
-  mcp?: { enabled: boolean; port: number; token: string };
+  /** The bridge token itself is not broadcast; `query.mcpAccess` answers it. */
+  mcp?: { enabled: boolean; port: number; hasToken: boolean };
 }
 
 export interface Snapshot {
@@ -115,6 +116,14 @@ export interface FolderContentCounts {
 export interface TimeZoneList {
   zones: string[];
   device: string;
+}
+
+/** The assistant-bridge settings with the token and the client configuration block. */
+export interface McpAccess {
+  enabled: boolean;
+  port: number;
+  token: string;
+  clientConfig: string;
 }
 
 export type SearchKind = 'project' | 'heading' | 'task' | 'text' | 'folder';
@@ -191,6 +200,11 @@ export interface OpTable {
   'query.dailyNotesWithContent': { args: Record<string, never>; result: string[] };
   'query.decomposeCount': { args: Record<string, never>; result: number };
   'query.search': { args: { query: string; kinds?: SearchKind[]; limit?: number }; result: SearchGroup[] };
+
+  'mcp.toggle': { args: Record<string, never>; result: null };
+  'mcp.regenerateToken': { args: Record<string, never>; result: null };
+  'mcp.setPort': { args: { port: number | null }; result: null };
+  'query.mcpAccess': { args: Record<string, never>; result: McpAccess };
 }
 
 export type OpName = keyof OpTable;

@@ -1,9 +1,11 @@
-// The settings dialog: appearance, language, and the time zone of dates.
+// The settings dialog: appearance, language, the time zone of dates and the
+// assistant bridge.
 // Every choice is stored at once through the engine.
 import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
 import type { Theme } from '../../engine/protocol';
 import { SUPPORTED_LANGUAGES, applyLanguage, useT } from '../../i18n';
 import { Modal } from '../frame/Modal';
+import { McpSection } from './McpSection';
 import { reportFailure } from '../reportFailure';
 import { zoneLabel } from './zoneLabel';
 import './SettingsDialog.css';
@@ -86,6 +88,8 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
           ))}
         </select>
       </section>
+
+      <McpSection />
 
       <p className="settings-about">{t('settings.about')}</p>
     </Modal>
