@@ -115,6 +115,10 @@ describe('veltra mcp with the TypeScript MCP client', () => {
 
     await editor().locator('mark.task-highlight', { hasText: kTaskText }).waitFor({ timeout: 5000 });
 
+    // Search follows the workspace between calls: the new task is found at once.
+    const beforeUpdate = await callTool('search', { query: 'usability lab' });
+    assert.ok(beforeUpdate.envelope.result.some((hit) => hit.kind === 'task' && hit.taskId === task.id));
+
     const updated = await callTool('update_task', {
       projectId: kProjectId,
       taskId: task.id,
@@ -138,6 +142,8 @@ describe('veltra mcp with the TypeScript MCP client', () => {
     assert.deepEqual(deleted.envelope, { ok: true, result: { id: task.id, deleted: true } });
     const after = await callTool('list_tasks', { projectId: kProjectId });
     assert.equal(after.envelope.result.some((candidate) => candidate.id === task.id), false);
+    const searched = await callTool('search', { query: 'usability lab' });
+    assert.equal(searched.envelope.result.some((hit) => hit.kind === 'task' && hit.taskId === task.id), false);
   });
 
   test('a tool failure comes back flagged as an error with its message', async () => {
