@@ -8,10 +8,14 @@ import { randomBytes } from 'node:crypto';
 import { rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { Client } from '@modelcontextprotocol/sdk/client/index.js';
 import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js';
 import { eventually, openBrowser, startEngine } from '../harness.mjs';
+
+// The engine the harness runs (its default when VELTRA_BIN is not set).
+const kBinary = process.env.VELTRA_BIN ?? fileURLToPath(new URL('../../build/src/host/veltra', import.meta.url));
 
 const run = promisify(execFile);
 const kProjectId = 'proj-ws';
@@ -39,13 +43,13 @@ function freePort() {
 
 /** `veltra settings set` against the running engine (through its data directory). */
 async function setSetting(name, value) {
-  const { stdout } = await run(process.env.VELTRA_BIN, ['settings', 'set', name, JSON.stringify(value), '--data-dir', engine.dataDir]);
+  const { stdout } = await run(kBinary, ['settings', 'set', name, JSON.stringify(value), '--data-dir', engine.dataDir]);
   return stdout;
 }
 
 async function connectClient(env) {
   const transport = new StdioClientTransport({
-    command: process.env.VELTRA_BIN,
+    command: kBinary,
     args: ['mcp'],
     env: { PATH: process.env.PATH ?? '/usr/bin:/bin', ...env },
     stderr: 'pipe',

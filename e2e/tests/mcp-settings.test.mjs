@@ -6,7 +6,11 @@ import assert from 'node:assert/strict';
 import { realpathSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
 import { eventually, openBrowser, startEngine } from '../harness.mjs';
+
+// The engine the harness runs (its default when VELTRA_BIN is not set).
+const kBinary = process.env.VELTRA_BIN ?? fileURLToPath(new URL('../../build/src/host/veltra', import.meta.url));
 
 let engine;
 let browser;
@@ -82,7 +86,7 @@ describe('AI access (MCP) settings', () => {
     await section().getByText('Claude Desktop config (paste into claude_desktop_config.json):').waitFor();
     await eventually(async () => (await configJson()).mcpServers.veltra.env.VELTRA_MCP_TOKEN === token, 'the token in the block');
     const server = (await configJson()).mcpServers.veltra;
-    assert.equal(realpathSync(server.command), realpathSync(process.env.VELTRA_BIN));
+    assert.equal(realpathSync(server.command), realpathSync(kBinary));
     assert.deepEqual(server.args, ['mcp']);
     assert.deepEqual(server.env, { VELTRA_MCP_PORT: '8765', VELTRA_MCP_TOKEN: token });
     assert.match(await configBlock().textContent(), /^\{\n {2}"mcpServers": \{\n {4}"veltra": \{/);
