@@ -52,6 +52,7 @@ SearchEntry makeEntry(SearchKind kind, std::string key, std::string haystack) {
   entry.kind = kind;
   entry.key = std::move(key);
   entry.haystackLower = lowerCaseUtf16(haystack);
+  entry.haystackUtf16Length = static_cast<int>(utf16Length(haystack));
   entry.haystack = std::move(haystack);
   entry.weight = weightOf(kind);
   return entry;
@@ -88,28 +89,61 @@ std::string_view toString(SearchKind kind) {
   return "project";
 }
 
-std::optional<TextMatch> matchHaystack(std::u16string_view h, std::u16string_view q) {
+namespace {
+
+// The score of a match and where its first range lies; what ranking needs,
+// found without allocating.
+struct MatchScore {
+  int score = 0;
+  int firstStart = 0;
+  int firstEnd = 0;
+  bool subsequence = false;  // else one range covers the whole match
+};
+
+std::optional<MatchScore> scoreHaystack(std::u16string_view h, std::u16string_view q) {
   if (q.empty()) return std::nullopt;
   const int hl = static_cast<int>(h.size());
   const int ql = static_cast<int>(q.size());
-  if (h == q) return TextMatch{1000, {{0, hl}}};
+  if (h == q) return MatchScore{1000, 0, hl};
   const auto lengthBonus = [&] { return roundHalfUp(40.0 * ql / std::max(hl, 1)); };
   if (const std::size_t found = h.find(q); found != std::u16string_view::npos) {
     const int p = static_cast<int>(found);
     const int base = p == 0 ? 800 : (startsWordAfter(h[found - 1]) ? 600 : 400);
-    return TextMatch{base + std::max(0, 30 - p) + lengthBonus(), {{p, p + ql}}};
+    return MatchScore{base + std::max(0, 30 - p) + lengthBonus(), p, p + ql};
   }
   if (h.size() > kSubsequenceLimit) return std::nullopt;
+  std::size_t from = 0;
+  int first = -1;
+  for (const char16_t c : q) {
+    const std::size_t at = h.find(c, from);
+    if (at == std::u16string_view::npos) return std::nullopt;
+    if (first < 0) first = static_cast<int>(at);
+    from = at + 1;
+  }
+  return MatchScore{200 + std::max(0, 30 - first) + lengthBonus(), first, first + 1, true};
+}
+
+// UTF-16 length of a text hit's snippet label, without building it.
+int snippetLength(int textLength, int firstStart, int firstEnd) {
+  const int start = std::max(0, firstStart - kSnippetBefore);
+  const int end = std::min(textLength, firstEnd + kSnippetAfter);
+  return (start > 0 ? 1 : 0) + std::max(0, end - start) + (end < textLength ? 1 : 0);
+}
+
+}  // namespace
+
+std::optional<TextMatch> matchHaystack(std::u16string_view h, std::u16string_view q) {
+  const auto scored = scoreHaystack(h, q);
+  if (!scored) return std::nullopt;
+  if (!scored->subsequence) return TextMatch{scored->score, {{scored->firstStart, scored->firstEnd}}};
   TextRanges ranges;
   std::size_t from = 0;
   for (const char16_t c : q) {
     const std::size_t at = h.find(c, from);
-    if (at == std::u16string_view::npos) return std::nullopt;
     ranges.emplace_back(static_cast<int>(at), static_cast<int>(at) + 1);
     from = at + 1;
   }
-  const int p = ranges.front().first;
-  return TextMatch{200 + std::max(0, 30 - p) + lengthBonus(), std::move(ranges)};
+  return TextMatch{scored->score, std::move(ranges)};
 }
 
 void appendProjectSearchEntries(const Project& project, const DocumentIndex& index,
@@ -170,46 +204,66 @@ std::vector<SearchGroup> querySearch(const std::vector<SearchEntry>& entries, st
   if (trimmed.empty()) return {};
   const std::u16string q = lowerCaseUtf16(trimmed);
 
-  std::vector<SearchHit> hits;
-  std::unordered_set<std::string> projectsWithOtherHits;
+  // One pass scores every entry; labels and ranges are made later, only for
+  // the hits that can be shown.
+  struct Candidate {
+    const SearchEntry* entry;
+    int score;
+    int labelLength;
+  };
+  std::array<std::vector<Candidate>, kGroupOrder.size()> byKind;
+  std::unordered_set<std::string_view> projectsWithOtherHits;
   for (const SearchEntry& entry : entries) {
-    auto match = matchHaystack(entry.haystackLower, q);
+    const auto match = scoreHaystack(entry.haystackLower, q);
     if (!match) continue;
-    SearchHit hit{&entry, match->score + entry.weight, entry.title, std::move(match->ranges)};
+    int labelLength = entry.haystackUtf16Length;
     if (entry.kind == SearchKind::Text) {
-      std::tie(hit.label, hit.labelRanges) = snippet(entry.haystack, hit.labelRanges);
+      labelLength = snippetLength(entry.haystackUtf16Length, match->firstStart, match->firstEnd);
     } else if (entry.kind != SearchKind::Folder && entry.projectId) {
       projectsWithOtherHits.insert(*entry.projectId);
     }
-    hits.push_back(std::move(hit));
+    byKind[static_cast<std::size_t>(entry.kind)].push_back({&entry, match->score + entry.weight, labelLength});
   }
-  std::erase_if(hits, [&](const SearchHit& hit) {
-    return hit.entry->kind == SearchKind::Text && projectsWithOtherHits.contains(*hit.entry->projectId);
+  std::erase_if(byKind[static_cast<std::size_t>(SearchKind::Text)], [&](const Candidate& candidate) {
+    return projectsWithOtherHits.contains(*candidate.entry->projectId);
   });
 
-  const LocaleCollator collator(locale);
+  std::optional<LocaleCollator> collator;
   std::vector<SearchGroup> groups;
   for (const SearchKind kind : kGroupOrder) {
-    SearchGroup group{kind, {}};
-    for (SearchHit& hit : hits) {
-      if (hit.entry->kind == kind) group.hits.push_back(std::move(hit));
+    std::vector<Candidate>& candidates = byKind[static_cast<std::size_t>(kind)];
+    if (candidates.empty() || hitsPerGroup == 0) continue;
+    const auto before = [](const Candidate& a, const Candidate& b) {
+      if (a.score != b.score) return a.score > b.score;
+      return a.labelLength < b.labelLength;
+    };
+    // Keep what ranks ahead of the last place shown, and everything tied
+    // with it: only the locale order of the labels can part those.
+    if (candidates.size() > hitsPerGroup) {
+      std::vector<Candidate> ranked = candidates;
+      std::nth_element(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(hitsPerGroup - 1), ranked.end(),
+                       before);
+      const Candidate last = ranked[hitsPerGroup - 1];
+      std::erase_if(candidates, [&](const Candidate& candidate) { return before(last, candidate); });
     }
-    if (group.hits.empty()) continue;
-    std::vector<std::size_t> labelLengths(group.hits.size());
-    for (std::size_t i = 0; i < group.hits.size(); ++i) labelLengths[i] = utf16Length(group.hits[i].label);
-    std::vector<std::size_t> order(group.hits.size());
+    std::vector<SearchHit> hits;
+    hits.reserve(candidates.size());
+    for (const Candidate& candidate : candidates) {
+      auto match = matchHaystack(candidate.entry->haystackLower, q);
+      SearchHit hit{candidate.entry, candidate.score, candidate.entry->title, std::move(match->ranges)};
+      if (kind == SearchKind::Text) std::tie(hit.label, hit.labelRanges) = snippet(candidate.entry->haystack, hit.labelRanges);
+      hits.push_back(std::move(hit));
+    }
+    std::vector<std::size_t> order(hits.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-      const SearchHit& x = group.hits[a];
-      const SearchHit& y = group.hits[b];
-      if (x.score != y.score) return x.score > y.score;
-      if (labelLengths[a] != labelLengths[b]) return labelLengths[a] < labelLengths[b];
-      return collator.compare(x.label, y.label) < 0;
+      if (before(candidates[a], candidates[b])) return true;
+      if (before(candidates[b], candidates[a])) return false;
+      if (!collator) collator.emplace(locale);
+      return collator->compare(hits[a].label, hits[b].label) < 0;
     });
     std::vector<SearchHit> best;
-    for (std::size_t i = 0; i < order.size() && best.size() < hitsPerGroup; ++i) {
-      best.push_back(std::move(group.hits[order[i]]));
-    }
+    for (std::size_t i = 0; i < order.size() && best.size() < hitsPerGroup; ++i) best.push_back(std::move(hits[order[i]]));
     groups.push_back({kind, std::move(best)});
   }
   return groups;

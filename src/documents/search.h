@@ -33,6 +33,7 @@ struct SearchEntry {
   std::optional<int> headingOcc;
   int weight = 0;
   std::u16string haystackLower;  // prepared once for matching
+  int haystackUtf16Length = 0;   // of `haystack`, the shown text
 };
 
 // Half-open [start, end) ranges in UTF-16 code units of the label.
