@@ -11,6 +11,8 @@ OpTable buildChannelOps(const OpContext& context) {
   registerQueryOps(table, context);
   registerAppOps(table, context);
   registerDocumentOps(table, context);
+  registerMarkdownOps(table, context);
+  registerImageOps(table, context);
   registerSearchOps(table, context);
   registerMcpOps(table, context);
   registerMentionOps(table, context);

@@ -6,6 +6,8 @@
 namespace veltra {
 
 class Clock;
+class EngineFileDialogs;
+class ImageStore;
 class ProjectStore;
 class StatePublisher;
 class ToastStore;
@@ -17,6 +19,10 @@ struct OpContext {
   const Clock& clock;
   const StatePublisher& publisher;
   AppInfo app;
+  // Absent in tests that do not need them; the ops that use them are then
+  // missing (images) or report that no dialog exists (file dialogs).
+  ImageStore* images = nullptr;
+  const EngineFileDialogs* fileDialogs = nullptr;
 };
 
 // The channel's op table: every operation and query the interface may call.
@@ -32,6 +38,8 @@ void registerSettingsOps(OpTable& table, const OpContext& context);  // ops_sett
 void registerQueryOps(OpTable& table, const OpContext& context);     // ops_queries.cpp
 void registerAppOps(OpTable& table, const OpContext& context);       // ops_app.cpp
 void registerDocumentOps(OpTable& table, const OpContext& context);  // ops_documents.cpp
+void registerMarkdownOps(OpTable& table, const OpContext& context);  // ops_markdown.cpp
+void registerImageOps(OpTable& table, const OpContext& context);     // ops_images.cpp
 void registerSearchOps(OpTable& table, const OpContext& context);    // ops_search.cpp
 void registerMcpOps(OpTable& table, const OpContext& context);       // ops_mcp.cpp
 void registerMentionOps(OpTable& table, const OpContext& context);  // ops_mentions.cpp

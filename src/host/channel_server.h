@@ -31,6 +31,9 @@ class ChannelServer {
   // error message on failure. Callable before the engine thread runs.
   std::optional<std::string> listen(unsigned short port);
   unsigned short port() const { return context_->port; }
+  // Serves stored pictures at /images/<hash> through `loader`. Call before
+  // `listen`.
+  void serveImages(ImageLoader loader) { context_->loadImage = std::move(loader); }
 
   // Sends one text frame to every open WebSocket connection.
   void broadcast(const std::shared_ptr<const std::string>& text);

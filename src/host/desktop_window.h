@@ -5,6 +5,8 @@
 
 namespace veltra {
 
+class FileDialogs;
+
 // What the desktop window shows and how it is sized.
 struct DesktopWindowConfig {
   std::string title = "Veltra";
@@ -34,6 +36,8 @@ class DesktopWindow {
   virtual void run() = 0;
   // Ends `run`; callable from any thread.
   virtual void quit() = 0;
+  // The native open and save dialogs over this window.
+  virtual FileDialogs* fileDialogs() = 0;
 };
 
 // The window, or nullptr when none can be shown: no display, or a build

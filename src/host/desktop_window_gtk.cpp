@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/desktop_window.h"
+#include "host/file_dialogs_gtk.h"
 
 namespace veltra {
 namespace {
@@ -30,6 +31,8 @@ class GtkDesktopWindow final : public DesktopWindow {
     webkit_web_view_load_uri(webView_, config_.url.c_str());
     gtk_main();
   }
+
+  FileDialogs* fileDialogs() override { return dialogs_.get(); }
 
   void quit() override {
     // gtk_main_quit must run on the main thread; the idle source takes it there.
@@ -112,6 +115,8 @@ class GtkDesktopWindow final : public DesktopWindow {
   DesktopWindowConfig config_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* webView_ = nullptr;
+  std::unique_ptr<FileDialogs> dialogs_ =
+      makeGtkFileDialogs([this] { return window_ ? GTK_WINDOW(window_) : nullptr; });
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <boost/asio/signal_set.hpp>
 
 #include "core/generate_id.h"
+#include "core/image_store.h"
 #include "core/project_store.h"
 #include "core/storage_queue.h"
 #include "core/system_clock.h"
@@ -20,6 +21,7 @@
 #include "host/data_directory.h"
 #include "host/desktop_window.h"
 #include "host/engine_loop.h"
+#include "host/file_dialogs.h"
 #include "host/host_options.h"
 #include "host/state_events.h"
 #include "host/system_languages.h"
@@ -61,6 +63,7 @@ int runHost(const HostOptions& options) {
   AsioTimerSource timers(loop.context());
   SystemClock clock;
   StorageQueue storage(*dataDir / kDatabaseFileName, loop.executor(), clock);
+  ImageStore images(storage, clock);
   ToastStore toasts(timers);
   ProjectStoreOptions storeOptions;
   storeOptions.detectedLanguage = detectLanguage(systemPreferredLanguages(environment));
@@ -68,23 +71,31 @@ int runHost(const HostOptions& options) {
   // The assistant bridge (run from the `mcp` settings) and command-line access.
   BridgeServices bridgeServices(store, loop.executor(), *dataDir);
 
+  std::unique_ptr<DesktopWindow> window;
+  // The window comes later (it needs the server's address); ops ask for it.
+  const EngineFileDialogs fileDialogs(
+      [&window]() -> FileDialogs* { return window ? window->fileDialogs() : nullptr; },
+      loop.executor());
   std::unique_ptr<ChannelServer> server;
   StatePublisher publisher(store, toasts, [&server](const std::shared_ptr<const std::string>& text) {
     if (server) server->broadcast(text);
   });
   const OpTable ops =
-      buildChannelOps({store, toasts, clock, publisher, buildAppInfo(options.desktop)});
+      buildChannelOps({store, toasts, clock, publisher, buildAppInfo(options.desktop), &images,
+                       &fileDialogs});
   ChannelHub hub(ops, publisher);
   const std::unique_ptr<AssetSource> assets = makeAssetSource(options);
   const std::string token = generateId(kSessionTokenLength);
   server = std::make_unique<ChannelServer>(loop.context(), token, *assets, hub);
+  server->serveImages([&images](const std::string& hash, auto done) {
+    images.loadImage(hash, std::move(done));
+  });
   if (auto error = server->listen(options.port)) {
     std::cerr << "veltra: " << *error << "\n";
     return 1;
   }
   const std::string origin = "http://127.0.0.1:" + std::to_string(server->port());
 
-  std::unique_ptr<DesktopWindow> window;
   if (options.desktop) {
     window = createDesktopWindow({.origin = origin,
                                   .url = origin + "/?token=" + token,

@@ -8,6 +8,7 @@
 
 #include "host/asset_source.h"
 #include "host/channel_access.h"
+#include "host/image_response.h"
 
 namespace veltra {
 
@@ -118,7 +119,21 @@ void HttpSession::handle(HttpRequest request) {
     refusal.keep_alive(false);
     return write(std::move(refusal));
   }
+  if (serveImage(request)) return;
   write(respondToHttpRequest(request, *context_));
+}
+
+bool HttpSession::serveImage(const HttpRequest& request) {
+  const std::string_view hash = imageHashOfPath(targetPath(request.target()));
+  if (hash.empty() || !context_->loadImage || request.method() != http::verb::get ||
+      accessOf(request, *context_).access != ChannelAccess::Allowed) {
+    return false;  // the ordinary answer: refusal, 405 or 404
+  }
+  context_->loadImage(std::string(hash),
+                      [self = shared_from_this(), request](std::shared_ptr<const std::string> data) {
+                        self->write(imageResponse(request, data));
+                      });
+  return true;
 }
 
 void HttpSession::write(HttpResponse response) {

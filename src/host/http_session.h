@@ -16,6 +16,11 @@ namespace veltra {
 
 class AssetSource;
 
+// Looks up a stored picture's data URL by hash; `done` gets null when there
+// is none. Runs on the engine thread; `done` may run before it returns.
+using ImageLoader = std::function<void(
+    const std::string& hash, std::function<void(std::shared_ptr<const std::string> dataUrl)> done)>;
+
 // What an HTTP connection needs from its server.
 struct HttpSessionContext {
   std::string token;
@@ -25,6 +30,8 @@ struct HttpSessionContext {
   std::function<void(boost::beast::tcp_stream,
                      boost::beast::http::request<boost::beast::http::string_body>)>
       upgrade;
+  // Serves GET /images/<hash> when set.
+  ImageLoader loadImage;
 };
 
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
@@ -47,6 +54,8 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession> {
  private:
   void read();
   void handle(HttpRequest request);
+  // True when the request was a picture request, answered (maybe later).
+  bool serveImage(const HttpRequest& request);
   void write(HttpResponse response);
 
   boost::beast::tcp_stream stream_;

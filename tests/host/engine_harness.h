@@ -11,6 +11,7 @@
 #include <boost/asio/post.hpp>
 
 #include "core/fake_time.h"
+#include "core/image_store.h"
 #include "core/project_store.h"
 #include "core/storage_queue.h"
 #include "core/toast_store.h"
@@ -19,6 +20,7 @@
 #include "host/channel_ops.h"
 #include "host/channel_server.h"
 #include "host/engine_loop.h"
+#include "host/file_dialogs.h"
 #include "host/state_events.h"
 #include "host/workspace_loading.h"
 
@@ -43,6 +45,24 @@ class TempDirectory {
   std::filesystem::path path_;
 };
 
+// File dialogs that answer at once with what the test set: a path, or
+// nullopt for a cancelled dialog. `present` false: no window, no dialogs.
+class ScriptedFileDialogs final : public FileDialogs {
+ public:
+  bool present = true;
+  std::optional<std::filesystem::path> answer;
+  std::vector<FileDialogRequest> shown;
+
+  void chooseSaveFile(FileDialogRequest request, FileChosen done) override {
+    shown.push_back(std::move(request));
+    done(answer);
+  }
+  void chooseOpenFile(FileDialogRequest request, FileChosen done) override {
+    shown.push_back(std::move(request));
+    done(answer);
+  }
+};
+
 // The whole engine as `veltra serve` wires it, on a real engine thread, a
 // real SQLite database in a temporary directory and a real loopback port,
 // with a fixed clock. The workspace is loaded and seeded before the test runs.
@@ -59,9 +79,13 @@ class EngineHarness {
                    [this](const std::shared_ptr<const std::string>& text) {
                      if (server_) server_->broadcast(text);
                    }),
-        ops_(buildChannelOps({store_, toasts_, clock_, publisher_, buildAppInfo(false)})),
+        ops_(buildChannelOps({store_, toasts_, clock_, publisher_, buildAppInfo(false), &images_,
+                              &engineDialogs_})),
         hub_(ops_, publisher_),
         server_(std::make_unique<ChannelServer>(loop_.context(), kToken, assets_, hub_)) {
+    server_->serveImages([this](const std::string& hash, auto done) {
+      images_.loadImage(hash, std::move(done));
+    });
     if (auto error = server_->listen(0)) throw std::runtime_error(*error);
     loop_.start();
     auto loaded = std::make_shared<std::promise<void>>();
@@ -95,6 +119,8 @@ class EngineHarness {
   }
 
   ProjectStore& store() { return store_; }
+  // Touch only on the engine thread (through onEngine) once requests run.
+  ScriptedFileDialogs& dialogs() { return dialogs_; }
 
  private:
   static ProjectStoreOptions storeOptions() {
@@ -111,6 +137,10 @@ class EngineHarness {
   ToastStore toasts_;
   ProjectStore store_;
   StatePublisher publisher_;
+  ImageStore images_{storage_, clock_};
+  ScriptedFileDialogs dialogs_;
+  EngineFileDialogs engineDialogs_{
+      [this]() -> FileDialogs* { return dialogs_.present ? &dialogs_ : nullptr; }, loop_.executor()};
   OpTable ops_;
   ChannelHub hub_;
   EmbeddedAssetSource assets_;

@@ -8,10 +8,12 @@ import { useT } from '../i18n';
 import { setActiveTask } from './activeTask';
 import { DocumentSession } from './documentSession';
 import { buildExtensions } from './extensions';
+import { engineImageHost } from './images/storeImage';
 import { createMentionHost } from './mentions/mentionHost';
 import { usePendingHeadingJump } from './pendingHeadingJump';
 import { followRoute, scrollParentOf } from './taskJump';
 import { taskStatusStyleText } from './taskStatusStyles';
+import { ProjectActionsMenu } from './projectActions/ProjectActionsMenu';
 import type { TaskHost } from './tasks/taskHighlight';
 import { createTaskKeysHost } from './tasks/taskKeysHost';
 import './TextEditor.css';
@@ -78,6 +80,7 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
         host,
         mentions: createMentionHost(client),
         taskKeys: createTaskKeysHost(client, projectId),
+        images: engineImageHost(client),
         placeholder: t('editor.placeholderDoc'),
       }),
       editorProps: { attributes: { class: 'editor-content', spellcheck: 'true' } },
@@ -138,6 +141,7 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
 
   return (
     <div className="text-editor" data-editor-project={projectId} ref={holder} onClick={handleClick}>
+      <ProjectActionsMenu projectId={projectId} editor={editor} flush={() => session.current?.flush()} />
       <EditorContent editor={editor} />
     </div>
   );
