@@ -45,7 +45,8 @@ export async function insertImageFiles(editor: Editor, host: ImageHost, files: F
     const shift = editor.state.doc === startDoc ? 0 : editor.state.doc.content.size - startDoc.content.size;
     const target = Math.max(0, Math.min(at + Math.max(0, shift), editor.state.doc.content.size));
     const node = editor.schema.nodes.image.create({ src, alt: file.name || null });
-    const tr = editor.state.tr.insert(target, node);
+    // Placed the way a dropped node is: beside the text block when at its edge.
+    const tr = editor.state.tr.replaceRangeWith(target, target, node);
     editor.view.dispatch(tr);
     at = tr.mapping.map(target);
   }
