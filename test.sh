@@ -12,9 +12,18 @@ jobs=$(nproc)
 "$root/scripts/build-ui.sh"
 
 echo "[test] C++ tests (ASan + UBSan)"
-"$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_DESKTOP=OFF
+"$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_DESKTOP=OFF \
+  -DVELTRA_BUILD_FUZZ=ON
+# (the fuzz targets run here too, over their seed corpus plus seeded mutations)
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# Coverage-guided fuzzing needs clang and its own build; opt in with
+# VELTRA_FUZZ_SECONDS=<seconds per target>.
+if [ -n "${VELTRA_FUZZ_SECONDS:-}" ]; then
+  echo "[test] libFuzzer, ${VELTRA_FUZZ_SECONDS}s per target"
+  "$root/scripts/fuzz.sh" "$VELTRA_FUZZ_SECONDS"
+fi
 
 echo "[test] the program (release build)"
 "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRA_BUILD_TESTS=OFF

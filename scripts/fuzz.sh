@@ -9,14 +9,20 @@ seconds="${1:-60}"; shift || true
 all=(html_to_document markdown_import bridge_request bridge_listener tool_call channel_message)
 if [ "$#" -gt 0 ]; then targets=("$@"); else targets=("${all[@]}"); fi
 
-if ! command -v clang++ >/dev/null; then
-  echo "[fuzz] clang++ not found; the portable driver runs the targets under ctest instead" >&2
+# The engine needs clang 16 or later (C++20 captures of structured bindings).
+cxx=""
+for candidate in clang++-18 clang++-17 clang++-16; do
+  if command -v "$candidate" >/dev/null; then cxx="$candidate"; break; fi
+done
+if [ -z "$cxx" ]; then
+  echo "[fuzz] clang 16+ not found (Debian: clang-16 libclang-rt-16-dev); the portable driver" \
+       "runs the targets under ctest instead" >&2
   exit 0
 fi
 
 build="$root/build-fuzz"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_COMPILER="${cxx/++/}" -DCMAKE_CXX_COMPILER="$cxx" \
   -DVELTRA_SANITIZE=ON -DVELTRA_FUZZ_LIBFUZZER=ON -DVELTRA_BUILD_FUZZ=ON \
   -DVELTRA_BUILD_TESTS=OFF -DVELTRA_DESKTOP=OFF >/dev/null
 cmake --build "$build" --target $(printf 'fuzz_%s ' "${targets[@]}")
