@@ -68,42 +68,50 @@ interface MarkedNode {
   node: PMNode;
   pos: number;
   mark: PMMark;
+  /** The text block holding the node, and where its content starts. */
+  block: PMNode;
+  blockStart: number;
 }
 
 /**
  * Each markId covers one contiguous run inside one text block: the run from
  * the group's first node to its last node in that block is marked whole, and
- * the group's marks in other blocks are removed.
+ * the group's marks in other blocks are removed. Runs after every change, so
+ * it walks the document once and looks only inside the spans' own blocks.
  */
 export function healTaskSpans(doc: PMNode, tr: Transaction, type: MarkType): boolean {
   const groups = new Map<string, MarkedNode[]>();
-  doc.descendants((node, pos) => {
-    if (!node.isText) return true;
-    const mark = taskMarkOf(node.marks);
-    const markId = mark?.attrs.markId as string | null | undefined;
-    if (mark && markId) {
+  doc.descendants((block, blockPos) => {
+    if (!block.inlineContent) return true;
+    const blockStart = blockPos + 1;
+    block.forEach((node, offset) => {
+      if (!node.isText) return;
+      const mark = taskMarkOf(node.marks);
+      const markId = mark?.attrs.markId as string | null | undefined;
+      if (!mark || !markId) return;
+      const item = { node, pos: blockStart + offset, mark, block, blockStart };
       const group = groups.get(markId);
-      if (group) group.push({ node, pos, mark });
-      else groups.set(markId, [{ node, pos, mark }]);
-    }
+      if (group) group.push(item);
+      else groups.set(markId, [item]);
+    });
     return false;
   });
   let changed = false;
   for (const group of groups.values()) {
     const first = group[0];
-    const block = doc.resolve(first.pos).parent;
-    const blockStart = doc.resolve(first.pos).start();
+    const { block, blockStart } = first;
     const blockEnd = blockStart + block.content.size;
     let end = first.pos + first.node.nodeSize;
     for (const item of group) {
-      if (item.pos >= blockStart && item.pos < blockEnd) end = Math.max(end, item.pos + item.node.nodeSize);
+      if (item.block === block && item.blockStart === blockStart) end = Math.max(end, item.pos + item.node.nodeSize);
       else {
         tr.removeMark(item.pos, item.pos + item.node.nodeSize, item.mark);
         changed = true;
       }
     }
+    end = Math.min(end, blockEnd);
     let whole = true;
-    doc.nodesBetween(first.pos, end, (node) => {
+    block.nodesBetween(first.pos - blockStart, end - blockStart, (node) => {
       if (node.isText && !first.mark.isInSet(node.marks)) whole = false;
       return !node.isText;
     });
