@@ -202,6 +202,16 @@ class ProjectStore {
   // is among `removedIds`; true when it did.
   bool leaveActiveProjectIfRemoved(StoreState& next, const std::vector<std::string>& removedIds);
   void persistLeftActiveProject();
+  // Applies `edit` to a copy of the live project `projectId` and commits the
+  // copy when `edit` returns true; false when the project is not live or
+  // nothing changed.
+  bool editLiveProject(const std::string& projectId, const std::function<bool(Project&)>& edit);
+  // Changes one task of a live project (the task's and the project's
+  // `updatedAt` follow) and stores the task with `upsertTask`.
+  void editLiveTask(const std::string& label, const std::string& projectId,
+                    const std::string& taskId, const std::function<void(Task&, Millis)>& change);
+  // Changes the workspace settings and stores the setting `key`.
+  void changeSetting(const std::string& key, const std::function<void(WorkspaceSettings&)>& change);
   // Changes fields of a live project that are stored with `updateProjectMeta`
   // (`patchOf` picks them from the changed project); unknown ids change nothing.
   void changeProjectMeta(const std::string& label, const std::string& projectId,

@@ -146,69 +146,41 @@ void ProjectStore::deleteProject(const std::string& projectId) {
 }
 
 void ProjectStore::setActiveProject(const std::optional<std::string>& projectId) {
-  StoreState next = draft();
-  next.settings.activeProjectId = projectId;
-  commit(std::move(next));
-  persistSetting("activeProjectId");
+  changeSetting("activeProjectId",
+                [&](WorkspaceSettings& settings) { settings.activeProjectId = projectId; });
 }
 
 void ProjectStore::updateProjectContent(const std::string& projectId, JsonText document) {
-  const auto index = indexOfProject(*state_->projects, projectId);
-  if (!index) return;
-  Project project = *(*state_->projects)[*index];
-  project.content = document;
-  project.updatedAt = now();
-  const Millis time = project.updatedAt;
-
-  StoreState next = draft();
-  next.projects = withReplaced(*next.projects, *index,
-                               ProjectPtr(std::make_shared<const Project>(std::move(project))));
-  commit(std::move(next));
-  buffered_.bufferContent(projectId, std::move(document), time);
+  const Millis time = now();
+  const bool committed = editLiveProject(projectId, [&](Project& project) {
+    project.content = document;
+    project.updatedAt = time;
+    return true;
+  });
+  if (committed) buffered_.bufferContent(projectId, std::move(document), time);
 }
 
 void ProjectStore::updateProjectCanvas(const std::string& projectId, JsonText canvas) {
-  const auto index = indexOfProject(*state_->projects, projectId);
-  if (!index) return;
-  Project project = *(*state_->projects)[*index];
-  project.canvas = canvas;
-  project.updatedAt = now();
-  const Millis time = project.updatedAt;
-
-  StoreState next = draft();
-  next.projects = withReplaced(*next.projects, *index,
-                               ProjectPtr(std::make_shared<const Project>(std::move(project))));
-  commit(std::move(next));
-  buffered_.bufferCanvas(projectId, std::move(canvas), time);
+  const Millis time = now();
+  const bool committed = editLiveProject(projectId, [&](Project& project) {
+    project.canvas = canvas;
+    project.updatedAt = time;
+    return true;
+  });
+  if (committed) buffered_.bufferCanvas(projectId, std::move(canvas), time);
 }
 
-namespace {
-
-// Applies `change` to a copy of the live project and returns the patch to store.
-template <typename Change>
-std::optional<std::pair<std::size_t, Project>> changedCopy(const StoreState& state,
-                                                           const std::string& projectId,
-                                                           Change change) {
-  const auto index = indexOfProject(*state.projects, projectId);
-  if (!index) return std::nullopt;
-  Project project = *(*state.projects)[*index];
-  change(project);
-  return std::make_pair(*index, std::move(project));
-}
-
-}  // namespace
-
-void ProjectStore::changeProjectMeta(const std::string& label, const std::string& projectId,
-                                     const std::function<void(Project&)>& change,
-                                     const std::function<void(const Project&, ProjectMetaPatch&)>& patchOf) {
-  auto changed = changedCopy(*state_, projectId, change);
-  if (!changed) return;
+void ProjectStore::changeProjectMeta(
+    const std::string& label, const std::string& projectId,
+    const std::function<void(Project&)>& change,
+    const std::function<void(const Project&, ProjectMetaPatch&)>& patchOf) {
   ProjectMetaPatch patch;
-  patchOf(changed->second, patch);
-  StoreState next = draft();
-  next.projects = withReplaced(*next.projects, changed->first,
-                               ProjectPtr(std::make_shared<const Project>(std::move(changed->second))));
-  commit(std::move(next));
+  const bool committed = editLiveProject(projectId, [&](Project& project) {
+    change(project);
+    patchOf(project, patch);
+    return true;
+  });
+  if (!committed) return;
   persistence_.persistInBackground(label, [projectId, patch](Repository& repository) {
     repository.updateProjectMeta(projectId, patch);
   });

@@ -7,81 +7,67 @@
 
 namespace veltra {
 
-void ProjectStore::setActiveView(MainView view) {
+void ProjectStore::changeSetting(const std::string& key,
+                                 const std::function<void(WorkspaceSettings&)>& change) {
   StoreState next = draft();
-  next.settings.activeView = view;
+  change(next.settings);
   commit(std::move(next));
-  persistSetting("activeView");
+  persistSetting(key);
+}
+
+void ProjectStore::setActiveView(MainView view) {
+  changeSetting("activeView", [&](WorkspaceSettings& settings) { settings.activeView = view; });
 }
 
 void ProjectStore::setTheme(Theme theme) {
-  StoreState next = draft();
-  next.settings.theme = theme;
-  commit(std::move(next));
-  persistSetting("theme");
+  changeSetting("theme", [&](WorkspaceSettings& settings) { settings.theme = theme; });
 }
 
 void ProjectStore::setLanguage(const std::string& code) {
-  StoreState next = draft();
-  next.settings.language = code;
-  commit(std::move(next));
-  persistSetting("language");
+  changeSetting("language", [&](WorkspaceSettings& settings) { settings.language = code; });
 }
 
 void ProjectStore::setTaskPanelCollapsed(bool collapsed) {
-  StoreState next = draft();
-  next.settings.taskPanelCollapsed = collapsed;
-  commit(std::move(next));
-  persistSetting("taskPanelCollapsed");
+  changeSetting("taskPanelCollapsed",
+                [&](WorkspaceSettings& settings) { settings.taskPanelCollapsed = collapsed; });
 }
 
 void ProjectStore::setShowTaskContext(bool show) {
-  StoreState next = draft();
-  next.settings.showTaskContext = show;
-  commit(std::move(next));
-  persistSetting("showTaskContext");
+  changeSetting("showTaskContext",
+                [&](WorkspaceSettings& settings) { settings.showTaskContext = show; });
 }
 
 void ProjectStore::setPushEnabled(bool enabled) {
-  StoreState next = draft();
-  next.settings.pushEnabled = enabled;
-  commit(std::move(next));
-  persistSetting("pushEnabled");
+  changeSetting("pushEnabled",
+                [&](WorkspaceSettings& settings) { settings.pushEnabled = enabled; });
 }
 
 void ProjectStore::setCanvasSnap(bool snap) {
-  StoreState next = draft();
-  next.settings.canvasSnap = snap;
-  commit(std::move(next));
-  persistSetting("canvasSnap");
+  changeSetting("canvasSnap", [&](WorkspaceSettings& settings) { settings.canvasSnap = snap; });
 }
 
 void ProjectStore::setNotificationSettings(const nlohmann::json& partial) {
-  StoreState next = draft();
-  next.settings.notifications = mergeRecord(next.settings.notifications, partial);
-  commit(std::move(next));
-  persistSetting("notifications");
+  changeSetting("notifications", [&](WorkspaceSettings& settings) {
+    settings.notifications = mergeRecord(settings.notifications, partial);
+  });
 }
 
 void ProjectStore::setMcpSettings(const nlohmann::json& partial) {
-  StoreState next = draft();
-  next.settings.mcp = mergeRecord(next.settings.mcp, partial);
-  commit(std::move(next));
-  persistSetting("mcp");
+  changeSetting("mcp", [&](WorkspaceSettings& settings) {
+    settings.mcp = mergeRecord(settings.mcp, partial);
+  });
 }
 
 void ProjectStore::setColors(const nlohmann::json& partial) {
-  StoreState next = draft();
-  next.settings.colors = mergeColors(next.settings.colors, partial);
-  commit(std::move(next));
-  persistSetting("colors");
+  changeSetting("colors", [&](WorkspaceSettings& settings) {
+    settings.colors = mergeColors(settings.colors, partial);
+  });
 }
 
 void ProjectStore::setAllTasksViewSettings(const nlohmann::json& partial) {
-  StoreState next = draft();
-  next.settings.allTasksViewSettings = mergeRecord(next.settings.allTasksViewSettings, partial);
-  commit(std::move(next));
-  persistSetting("allTasksViewSettings");
+  changeSetting("allTasksViewSettings", [&](WorkspaceSettings& settings) {
+    settings.allTasksViewSettings = mergeRecord(settings.allTasksViewSettings, partial);
+  });
 }
 
 void ProjectStore::setOnboardingDone(OnboardingTour tour) {

@@ -172,43 +172,39 @@ void ProjectStore::decomposeTask(const std::string& projectId, const std::string
     if (!trimmed.text.empty()) kept.push_back(std::move(trimmed));
   }
   if (kept.empty()) return;
-  const auto index = indexOfProject(*state_->projects, projectId);
-  if (!index) return;
-  Project project = *(*state_->projects)[*index];
-  const auto parentIndex = project.findTask(parentTaskId);
-  if (!parentIndex) {
-    std::cerr << "[store] decomposeTask: parent task not found " << parentTaskId << '\n';
-    return;
-  }
-  const Task& parent = *project.tasks[*parentIndex];
   const Millis time = now();
-
-  std::vector<SubtaskSpan> spans;
   std::vector<TaskPtr> created;
-  for (const auto& item : kept) {
-    Task task;
-    task.id = newId();
-    task.markId = newId();
-    task.text = item.text;
-    task.priority = item.priority;
-    task.dueDate = item.dueDate;
-    if (item.dueHasTime.value_or(false)) task.dueHasTime = true;
-    task.createdAt = time;
-    task.updatedAt = time;
-    spans.push_back(SubtaskSpan{task.text, task.id, task.markId});
-    created.push_back(std::make_shared<const Task>(std::move(task)));
-  }
-  const nlohmann::json document =
-      insertDecomposition(project.content.parse(), parent.id, parent.markId,
-                          decompositionHeadingText(parent.text), spans);
-  project.content = JsonText::fromJson(document);
-  project.tasks.insert(project.tasks.end(), created.begin(), created.end());
-  project.updatedAt = time;
-  const JsonText content = project.content;
-
-  StoreState next = draft();
-  next.projects = withReplaced(*next.projects, *index, makeProject(std::move(project)));
-  commit(std::move(next));
+  JsonText content;
+  const bool committed = editLiveProject(projectId, [&](Project& project) {
+    const auto parentIndex = project.findTask(parentTaskId);
+    if (!parentIndex) {
+      std::cerr << "[store] decomposeTask: parent task not found " << parentTaskId << '\n';
+      return false;
+    }
+    const Task& parent = *project.tasks[*parentIndex];
+    std::vector<SubtaskSpan> spans;
+    for (const auto& item : kept) {
+      Task task;
+      task.id = newId();
+      task.markId = newId();
+      task.text = item.text;
+      task.priority = item.priority;
+      task.dueDate = item.dueDate;
+      if (item.dueHasTime.value_or(false)) task.dueHasTime = true;
+      task.createdAt = time;
+      task.updatedAt = time;
+      spans.push_back(SubtaskSpan{task.text, task.id, task.markId});
+      created.push_back(std::make_shared<const Task>(std::move(task)));
+    }
+    project.content =
+        JsonText::fromJson(insertDecomposition(project.content.parse(), parent.id, parent.markId,
+                                               decompositionHeadingText(parent.text), spans));
+    project.tasks.insert(project.tasks.end(), created.begin(), created.end());
+    project.updatedAt = time;
+    content = project.content;
+    return true;
+  });
+  if (!committed) return;
 
   buffered_.bufferContent(projectId, content, time);
   persistence_.persistInBackground("decomposeTask", [projectId, created](Repository& repository) {
