@@ -5,24 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "document_builders.h"
+
 namespace veltra {
 namespace {
 
 using nlohmann::json;
-
-json text(const std::string& value, json marks = json::array()) {
-  json node{{"type", "text"}, {"text", value}};
-  if (!marks.empty()) node["marks"] = std::move(marks);
-  return node;
-}
-
-json paragraph(json content = json::array()) {
-  json node{{"type", "paragraph"}};
-  if (!content.empty()) node["content"] = std::move(content);
-  return node;
-}
-
-json doc(json blocks) { return json{{"type", "doc"}, {"content", std::move(blocks)}}; }
+using test::text;
+using test::paragraph;
+using test::doc;
 
 const json kBold = json{{"type", "bold"}};
 const json kMarkA = taskHighlightMark("task-a", "mark-a");

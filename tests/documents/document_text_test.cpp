@@ -3,27 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "core/document_ops.h"
+#include "document_builders.h"
 #include "documents/document_index.h"
 
 namespace veltra {
 namespace {
 
 using nlohmann::json;
+using test::text;
+using test::node;
+using test::doc;
 
-json text(const std::string& value, json marks = json::array()) {
-  json node{{"type", "text"}, {"text", value}};
-  if (!marks.empty()) node["marks"] = std::move(marks);
-  return node;
-}
-json node(const std::string& type, json content = json::array(), json attrs = json::object()) {
-  json result{{"type", type}};
-  if (!attrs.empty()) result["attrs"] = std::move(attrs);
-  if (!content.empty()) result["content"] = std::move(content);
-  return result;
-}
 json heading(int level, json content) { return node("heading", std::move(content), {{"level", level}}); }
 json p(json content) { return node("paragraph", std::move(content)); }
-json doc(json blocks) { return node("doc", std::move(blocks)); }
 json task(const std::string& value, const std::string& id) { return markedTextNode(value, id, id + "-m"); }
 
 TEST(DocumentPlainText, JoinsTextWithSpacesBetweenContainers) {

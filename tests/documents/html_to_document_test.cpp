@@ -5,27 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include "document_builders.h"
 #include "documents/document_schema.h"
 #include "documents/html_nesting_limit.h"
+#include "documents/schema_builders.h"
 
 namespace veltra {
 namespace {
 
 using nlohmann::json;
-
-json text(const std::string& value, json marks = json::array()) {
-  json node{{"type", "text"}, {"text", value}};
-  if (!marks.empty()) node["marks"] = std::move(marks);
-  return node;
-}
-
-json node(const std::string& type, json content = json::array(), json attrs = json::object()) {
-  json result = documentSchema().makeNode(type, attrs);
-  if (!content.empty()) result["content"] = std::move(content);
-  return result;
-}
-
-json mark(const std::string& type, json attrs = json::object()) { return documentSchema().makeMark(type, attrs); }
+using test::text;
+using test::schema::node;
+using test::schema::mark;
 
 json blocksOf(const std::string& html, HtmlParseOptions options = {}) {
   const json doc = htmlToDocument(html, options);

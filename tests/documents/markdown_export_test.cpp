@@ -4,34 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include "document_builders.h"
 #include "documents/markdown_import.h"
 
 namespace veltra {
 namespace {
 
 using nlohmann::json;
-
-json text(const std::string& value, json marks = json::array()) {
-  json node{{"type", "text"}, {"text", value}};
-  if (!marks.empty()) node["marks"] = std::move(marks);
-  return node;
-}
-
-json node(const std::string& type, json content = json::array(), json attrs = json::object()) {
-  json result{{"type", type}};
-  if (!attrs.empty()) result["attrs"] = std::move(attrs);
-  if (!content.empty()) result["content"] = std::move(content);
-  return result;
-}
-
-json mark(const std::string& type, json attrs = json::object()) {
-  json result{{"type", type}};
-  if (!attrs.empty()) result["attrs"] = std::move(attrs);
-  return result;
-}
+using test::text;
+using test::node;
+using test::mark;
+using test::doc;
 
 json p(const std::string& value) { return node("paragraph", {text(value)}); }
-json doc(json blocks) { return node("doc", std::move(blocks)); }
 json item(json content) { return node("listItem", std::move(content)); }
 
 TEST(DocToMarkdown, BlockAndInlineRules) {
