@@ -55,23 +55,23 @@ json DocumentFitter::withContent(const std::string& type, const json& attrs, jso
   return node;
 }
 
-json DocumentFitter::finishInlineRun(const json& run) const {
+json DocumentFitter::finishInlineRun(json run) const {
   json out = json::array();
-  for (const json& node : run) {
+  for (json& node : run) {
     const std::string type = typeOf(node);
     const NodeSpec* spec = schema_.node(type);
     if (spec == nullptr || spec->group != NodeGroup::Inline) continue;
     if (type != "text") {
-      out.push_back(node);
+      out.push_back(std::move(node));
       continue;
     }
     const auto textIt = node.find("text");
     if (textIt == node.end() || !textIt->is_string()) continue;
     std::string text = textIt->get<std::string>();
     if (!text.empty() && text.front() == ' ') {
-      const bool afterSpace =
-          out.empty() || typeOf(out.back()) == "hardBreak" ||
-          (typeOf(out.back()) == "text" && out.back()["text"].get_ref<const std::string&>().ends_with(' '));
+      const bool afterSpace = out.empty() || typeOf(out.back()) == "hardBreak" ||
+                              (typeOf(out.back()) == "text" &&
+                               out.back()["text"].get_ref<const std::string&>().ends_with(' '));
       if (afterSpace) text.erase(0, 1);
     }
     if (text.empty()) continue;
@@ -79,7 +79,7 @@ json DocumentFitter::finishInlineRun(const json& run) const {
       out.back()["text"].get_ref<std::string&>() += text;
       continue;
     }
-    json copy = node;
+    json copy = std::move(node);
     copy["text"] = std::move(text);
     out.push_back(std::move(copy));
   }
@@ -95,7 +95,7 @@ json DocumentFitter::finishInlineRun(const json& run) const {
   return out;
 }
 
-json DocumentFitter::fitBlocks(const json& mixed) const {
+json DocumentFitter::fitBlocks(json mixed) const {
   json blocks = json::array();
   json run = json::array();
   // The block last made by wrapping stray items, rows or cells, so that their
@@ -108,7 +108,7 @@ json DocumentFitter::fitBlocks(const json& mixed) const {
   };
   const auto flush = [&] {
     if (run.empty()) return;
-    json inlineNodes = finishInlineRun(run);
+    json inlineNodes = finishInlineRun(std::move(run));
     run = json::array();
     if (inlineNodes.empty()) return;
     blocks.push_back(withContent("paragraph", {}, std::move(inlineNodes)));
@@ -119,7 +119,7 @@ json DocumentFitter::fitBlocks(const json& mixed) const {
     wrapper = blocks.size() - 1;
     wrapperType = type;
   };
-  for (const json& node : mixed) {
+  for (json& node : mixed) {
     if (isBlockBoundary(node)) {
       flush();
       resetWrapper();
@@ -129,12 +129,12 @@ json DocumentFitter::fitBlocks(const json& mixed) const {
     const NodeSpec* spec = schema_.node(type);
     if (spec == nullptr || type == "doc") continue;
     if (spec->group == NodeGroup::Inline) {
-      run.push_back(node);
+      run.push_back(std::move(node));
       continue;
     }
     flush();
     if (spec->group == NodeGroup::Block) {
-      blocks.push_back(node);
+      blocks.push_back(std::move(node));
       resetWrapper();
     } else if (isItemType(type)) {
       const std::string listType = type == "taskItem" ? "taskList" : "bulletList";
@@ -156,15 +156,15 @@ json DocumentFitter::fitBlocks(const json& mixed) const {
         pushWrapper(withContent("table", {}, json::array({std::move(row)})), "table");
       }
     } else if (type == "detailsSummary") {
-      json parts = json::array({node, withContent("detailsContent", {},
-                                                  json::array({schema_.makeNode("paragraph")}))});
+      json parts = json::array(
+          {node, withContent("detailsContent", {}, json::array({schema_.makeNode("paragraph")}))});
       pushWrapper(withContent("details", {}, std::move(parts)), "details");
     } else if (type == "detailsContent") {
       if (wrapper && wrapperType == "details") {
-        blocks[*wrapper]["content"][1] = node;
+        blocks[*wrapper]["content"][1] = std::move(node);
         resetWrapper();
       } else if (node.contains("content")) {
-        for (const json& block : node["content"]) blocks.push_back(block);
+        for (json& block : node["content"]) blocks.push_back(std::move(block));
       }
     }
   }
@@ -172,40 +172,40 @@ json DocumentFitter::fitBlocks(const json& mixed) const {
   return blocks;
 }
 
-json DocumentFitter::fitRequiredBlocks(const json& mixed) const {
-  json blocks = fitBlocks(mixed);
+json DocumentFitter::fitRequiredBlocks(json mixed) const {
+  json blocks = fitBlocks(std::move(mixed));
   if (blocks.empty()) blocks.push_back(schema_.makeNode("paragraph"));
   return blocks;
 }
 
-json DocumentFitter::fitItemBody(const json& mixed) const {
-  json blocks = fitBlocks(mixed);
+json DocumentFitter::fitItemBody(json mixed) const {
+  json blocks = fitBlocks(std::move(mixed));
   if (blocks.empty() || typeOf(blocks[0]) != "paragraph") {
     blocks.insert(blocks.begin(), schema_.makeNode("paragraph"));
   }
   return blocks;
 }
 
-json DocumentFitter::fitListItems(const json& mixed, const std::string& itemType) const {
+json DocumentFitter::fitListItems(json mixed, const std::string& itemType) const {
   json items = json::array();
   json loose = json::array();
   const auto flushLoose = [&] {
     if (loose.empty()) return;
-    json body = fitBlocks(loose);
+    json body = fitBlocks(std::move(loose));
     loose = json::array();
     if (body.empty()) return;
     if (typeOf(body[0]) != "paragraph") body.insert(body.begin(), schema_.makeNode("paragraph"));
     items.push_back(withContent(itemType, {}, std::move(body)));
   };
-  for (const json& node : mixed) {
+  for (json& node : mixed) {
     const std::string type = typeOf(node);
     if (!isItemType(type)) {
-      loose.push_back(node);
+      loose.push_back(std::move(node));
       continue;
     }
     flushLoose();
     if (type == itemType) {
-      items.push_back(node);
+      items.push_back(std::move(node));
     } else {
       items.push_back(withContent(itemType, {}, node.value("content", json::array())));
     }
@@ -214,71 +214,71 @@ json DocumentFitter::fitListItems(const json& mixed, const std::string& itemType
   return items;
 }
 
-json DocumentFitter::fitTableCells(const json& mixed) const {
+json DocumentFitter::fitTableCells(json mixed) const {
   json cells = json::array();
   json loose = json::array();
   const auto flushLoose = [&] {
     if (loose.empty()) return;
-    json blocks = fitBlocks(loose);
+    json blocks = fitBlocks(std::move(loose));
     loose = json::array();
     if (!blocks.empty()) cells.push_back(withContent("tableCell", {}, std::move(blocks)));
   };
-  for (const json& node : mixed) {
+  for (json& node : mixed) {
     if (isCellType(typeOf(node))) {
       flushLoose();
-      cells.push_back(node);
+      cells.push_back(std::move(node));
     } else {
-      loose.push_back(node);
+      loose.push_back(std::move(node));
     }
   }
   flushLoose();
   return cells;
 }
 
-json DocumentFitter::fitTableRows(const json& mixed) const {
+json DocumentFitter::fitTableRows(json mixed) const {
   json rows = json::array();
   json pending = json::array();  // cells and loose content outside any row
   const auto flushPending = [&] {
     if (pending.empty()) return;
-    json cells = fitTableCells(pending);
+    json cells = fitTableCells(std::move(pending));
     pending = json::array();
     if (!cells.empty()) rows.push_back(withContent("tableRow", {}, std::move(cells)));
   };
-  for (const json& node : mixed) {
+  for (json& node : mixed) {
     if (typeOf(node) != "tableRow") {
-      pending.push_back(node);
+      pending.push_back(std::move(node));
       continue;
     }
     flushPending();
-    if (node.contains("content")) rows.push_back(node);
+    if (node.contains("content")) rows.push_back(std::move(node));
   }
   flushPending();
   return rows;
 }
 
-json DocumentFitter::fitDetails(const json& mixed) const {
+json DocumentFitter::fitDetails(json mixed) const {
   std::optional<json> summary;
   json body = json::array();
-  for (const json& node : mixed) {
+  for (json& node : mixed) {
     const std::string type = typeOf(node);
     if (type == "detailsSummary" && !summary) {
-      summary = node;
+      summary = std::move(node);
     } else if (type == "detailsContent") {
       for (const json& block : node.value("content", json::array())) body.push_back(block);
     } else if (type == "detailsSummary") {
       body.push_back(withContent("paragraph", {}, node.value("content", json::array())));
     } else {
-      body.push_back(node);
+      body.push_back(std::move(node));
     }
   }
   return json::array({summary.value_or(schema_.makeNode("detailsSummary")),
-                      withContent("detailsContent", {}, fitRequiredBlocks(body))});
+                      withContent("detailsContent", {}, fitRequiredBlocks(std::move(body)))});
 }
 
-json DocumentFitter::fitSummaryText(const json& mixed) const {
+json DocumentFitter::fitSummaryText(json mixed) const {
   json texts = json::array();
-  for (const json& node : mixed) collectText(node, texts, 0);
-  return finishInlineRun(texts);
+  for (json& node : mixed) collectText(node, texts, 0);
+  return finishInlineRun(std::move(texts));
 }
 
 }  // namespace veltra

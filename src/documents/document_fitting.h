@@ -25,23 +25,23 @@ class DocumentFitter {
   // Inline nodes with HTML whitespace rules applied (a space at the start of a
   // run or after a space or line break dropped, trailing space stripped) and
   // equal-marked neighbours merged. Non-inline entries are ignored.
-  nlohmann::json finishInlineRun(const nlohmann::json& run) const;
+  nlohmann::json finishInlineRun(nlohmann::json run) const;
 
   // Blocks for a block+ or block* container (empty when nothing visible).
-  nlohmann::json fitBlocks(const nlohmann::json& mixed) const;
+  nlohmann::json fitBlocks(nlohmann::json mixed) const;
   // fitBlocks, with one empty paragraph when nothing is left (block+).
-  nlohmann::json fitRequiredBlocks(const nlohmann::json& mixed) const;
+  nlohmann::json fitRequiredBlocks(nlohmann::json mixed) const;
   // Content of a list item: a paragraph first, then blocks.
-  nlohmann::json fitItemBody(const nlohmann::json& mixed) const;
+  nlohmann::json fitItemBody(nlohmann::json mixed) const;
   // Items of a list whose items have type `itemType` (listItem or taskItem);
   // items of the other kind are converted.
-  nlohmann::json fitListItems(const nlohmann::json& mixed, const std::string& itemType) const;
-  nlohmann::json fitTableRows(const nlohmann::json& mixed) const;
-  nlohmann::json fitTableCells(const nlohmann::json& mixed) const;
+  nlohmann::json fitListItems(nlohmann::json mixed, const std::string& itemType) const;
+  nlohmann::json fitTableRows(nlohmann::json mixed) const;
+  nlohmann::json fitTableCells(nlohmann::json mixed) const;
   // Summary and content of a details node.
-  nlohmann::json fitDetails(const nlohmann::json& mixed) const;
+  nlohmann::json fitDetails(nlohmann::json mixed) const;
   // Text nodes only (marks kept), for the details summary.
-  nlohmann::json fitSummaryText(const nlohmann::json& mixed) const;
+  nlohmann::json fitSummaryText(nlohmann::json mixed) const;
 
   // A node of `type` with full attributes and the given content (omitted when
   // empty).

@@ -22,7 +22,9 @@ namespace {
 constexpr int kMaxWalkDepth = 200;
 
 struct GumboOutputDeleter {
-  void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
+  void operator()(GumboOutput* output) const {
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+  }
 };
 
 std::string typeOf(const json& node) {
@@ -38,7 +40,7 @@ class HtmlWalker {
   json documentFrom(const GumboNode* root) {
     json mixed = json::array();
     walk(root, json::array(), 0, mixed);
-    return fitter_.withContent("doc", {}, fitter_.fitRequiredBlocks(mixed));
+    return fitter_.withContent("doc", {}, fitter_.fitRequiredBlocks(std::move(mixed)));
   }
 
  private:
@@ -97,23 +99,24 @@ class HtmlWalker {
 
   json styledMarks(const ElementView& el, json marks) const {
     for (const StyleMarkChange& change : styleMarkChanges(el)) {
-      marks = change.add ? withMark(marks, schema_.makeMark(change.type)) : withoutMark(marks, change.type);
+      marks = change.add ? withMark(marks, schema_.makeMark(change.type))
+                         : withoutMark(marks, change.type);
     }
     return marks;
   }
 
   // A paragraph or heading: the inline content up to the first block goes
   // into it; blocks and what follows them are lifted out for the parent.
-  void textblock(const std::string& type, const json& attrs, const json& mixed, json& out) const {
+  void textblock(const std::string& type, const json& attrs, json mixed, json& out) const {
     json leading = json::array();
     std::size_t i = 0;
     for (; i < mixed.size(); ++i) {
       const NodeSpec* spec = schema_.node(typeOf(mixed[i]));
       if (spec == nullptr || spec->group != NodeGroup::Inline) break;
-      leading.push_back(mixed[i]);
+      leading.push_back(std::move(mixed[i]));
     }
-    out.push_back(fitter_.withContent(type, attrs, fitter_.finishInlineRun(leading)));
-    for (; i < mixed.size(); ++i) out.push_back(mixed[i]);
+    out.push_back(fitter_.withContent(type, attrs, fitter_.finishInlineRun(std::move(leading))));
+    for (; i < mixed.size(); ++i) out.push_back(std::move(mixed[i]));
   }
 
   void element(const GumboNode* node, const json& inherited, int depth, json& out) {
@@ -127,15 +130,19 @@ class HtmlWalker {
         textblock(rule.type, rule.attrs, inner(marks), out);
         return;
       case RuleKind::List: {
-        json items = fitter_.fitListItems(inner(marks), rule.type == "taskList" ? "taskItem" : "listItem");
-        if (!items.empty()) out.push_back(fitter_.withContent(rule.type, rule.attrs, std::move(items)));
+        json items =
+            fitter_.fitListItems(inner(marks), rule.type == "taskList" ? "taskItem" : "listItem");
+        if (!items.empty())
+          out.push_back(fitter_.withContent(rule.type, rule.attrs, std::move(items)));
         return;
       }
       case RuleKind::ListItem:
-        out.push_back(fitter_.withContent(rule.type, rule.attrs, fitter_.fitItemBody(inner(marks))));
+        out.push_back(
+            fitter_.withContent(rule.type, rule.attrs, fitter_.fitItemBody(inner(marks))));
         return;
       case RuleKind::BlockContainer:
-        out.push_back(fitter_.withContent(rule.type, rule.attrs, fitter_.fitRequiredBlocks(inner(marks))));
+        out.push_back(
+            fitter_.withContent(rule.type, rule.attrs, fitter_.fitRequiredBlocks(inner(marks))));
         return;
       case RuleKind::CodeBlock: {
         std::string text = visibleText(node);
@@ -150,20 +157,24 @@ class HtmlWalker {
         return;
       case RuleKind::Table: {
         json rows = fitter_.fitTableRows(inner(marks));
-        if (!rows.empty()) out.push_back(fitter_.withContent(rule.type, rule.attrs, std::move(rows)));
+        if (!rows.empty())
+          out.push_back(fitter_.withContent(rule.type, rule.attrs, std::move(rows)));
         return;
       }
       case RuleKind::TableRow:
-        out.push_back(fitter_.withContent(rule.type, rule.attrs, fitter_.fitTableCells(inner(marks))));
+        out.push_back(
+            fitter_.withContent(rule.type, rule.attrs, fitter_.fitTableCells(inner(marks))));
         return;
       case RuleKind::Details:
         out.push_back(fitter_.withContent(rule.type, rule.attrs, fitter_.fitDetails(inner(marks))));
         return;
       case RuleKind::Summary:
-        out.push_back(fitter_.withContent(rule.type, rule.attrs, fitter_.fitSummaryText(inner(marks))));
+        out.push_back(
+            fitter_.withContent(rule.type, rule.attrs, fitter_.fitSummaryText(inner(marks))));
         return;
       case RuleKind::Mark: {
-        const json innerMarks = rule.type.empty() ? marks : withMark(marks, schema_.makeMark(rule.type, rule.attrs));
+        const json innerMarks =
+            rule.type.empty() ? marks : withMark(marks, schema_.makeMark(rule.type, rule.attrs));
         for (json& child : inner(innerMarks)) out.push_back(std::move(child));
         return;
       }
@@ -192,8 +203,9 @@ json htmlToDocument(std::string_view html, const HtmlParseOptions& options) {
   const std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
       gumbo_parse_with_options(&kGumboDefaultOptions, input.data(), input.size()));
   const DocumentSchema& schema = documentSchema();
-  if (!output || output->root == nullptr) return DocumentFitter(schema).withContent(
-      "doc", {}, json::array({schema.makeNode("paragraph")}));
+  if (!output || output->root == nullptr)
+    return DocumentFitter(schema).withContent("doc", {},
+                                              json::array({schema.makeNode("paragraph")}));
   return HtmlWalker(schema, options).documentFrom(output->root);
 }
 
