@@ -58,19 +58,24 @@ void ChannelServer::accept() {
   });
 }
 
-void ChannelServer::broadcast(const std::shared_ptr<const std::string>& text) {
+std::vector<std::shared_ptr<WsSession>> ChannelServer::livePeers() const {
+  std::vector<std::shared_ptr<WsSession>> live;
+  live.reserve(peers_.size());
   for (const auto& [raw, weak] : peers_) {
-    if (auto peer = weak.lock()) peer->send(text);
+    if (auto peer = weak.lock()) live.push_back(std::move(peer));
   }
+  return live;
+}
+
+void ChannelServer::broadcast(const std::shared_ptr<const std::string>& text) {
+  // Sending may drop a peer that does not read, which removes it from `peers_`.
+  for (const auto& peer : livePeers()) peer->send(text);
 }
 
 void ChannelServer::close() {
   boost::system::error_code ignored;
   acceptor_.close(ignored);
-  std::vector<std::shared_ptr<WsSession>> open;
-  for (const auto& [raw, weak] : peers_) {
-    if (auto peer = weak.lock()) open.push_back(std::move(peer));
-  }
+  const auto open = livePeers();
   peers_.clear();
   for (const auto& peer : open) peer->close();
 }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -41,6 +42,7 @@ class ChannelServer {
   void close();
 
  private:
+  std::vector<std::shared_ptr<WsSession>> livePeers() const;
   void accept();
 
   boost::asio::io_context& io_;

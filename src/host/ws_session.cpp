@@ -50,7 +50,9 @@ void WsSession::read() {
 }
 
 void WsSession::send(std::shared_ptr<const std::string> text) {
-  if (finished_ || !text) return;
+  // Until the handshake completes nothing is sent: the snapshot that opens the
+  // connection already holds every change broadcast before it.
+  if (finished_ || !open_ || !text) return;
   queuedBytes_ += text->size();
   if (queuedBytes_ > kMaxQueuedBytes) {
     std::cerr << "[channel] dropping a connection that does not read its messages\n";

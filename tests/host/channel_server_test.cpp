@@ -1,5 +1,9 @@
 // The channel over real sockets: access rules for HTTP and the WebSocket
 // upgrade, request round trips and robustness against bad frames.
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "channel_client.h"
@@ -138,6 +142,39 @@ TEST_F(ChannelServerTest, RenameOverTheChannelChangesTheStoreAndSendsAPatch) {
   const std::string stored =
       engine_.onEngine([this] { return engine_.store().state().findProject("proj-ma")->name; });
   EXPECT_EQ(stored, "Phone App");
+}
+
+// Changes broadcast while a connection is still in its handshake must neither
+// precede its snapshot nor stall it: each connection opens with the snapshot
+// and answers its first request.
+TEST_F(ChannelServerTest, ConnectionsOpenedDuringChangesStartWithTheSnapshotAndAnswer) {
+  std::atomic<bool> running{true};
+  std::jthread changes([this, &running] {
+    for (int round = 0; running; ++round) {
+      engine_.onEngine([this, round] {
+        engine_.store().renameProject("proj-ma", "Mobile " + std::to_string(round));
+        return 0;
+      });
+    }
+  });
+  const auto stopChanges = [&] {
+    running = false;
+    if (changes.joinable()) changes.join();
+  };
+  struct Stop {
+    std::function<void()> stop;
+    ~Stop() { stop(); }
+  } stopOnExit{stopChanges};
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    WsClient client(engine_.port());
+    ASSERT_EQ(client.connect(withToken("/ipc")), 101u);
+    client.sendJson({{"id", attempt}, {"op", "query.today"}, {"args", nlohmann::json::object()}});
+    std::vector<nlohmann::json> events;
+    const auto reply = client.readReply(attempt, &events);
+    EXPECT_EQ(reply["ok"], true) << reply.dump();
+    ASSERT_FALSE(events.empty());
+    EXPECT_TRUE(events.front().contains("snapshot")) << "attempt " << attempt;
+  }
 }
 
 TEST_F(ChannelServerTest, EveryConnectionSeesTheChangesOfAnother) {
