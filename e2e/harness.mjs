@@ -1,7 +1,7 @@
 // Starts a real `veltra serve` on a free loopback port with its own data
 // directory, and Debian's Chromium with a fresh profile.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -98,4 +98,63 @@ export async function eventually(check, what, timeoutMs = 20000) {
     await new Promise((r) => setTimeout(r, 100));
   }
   throw new Error(`timed out waiting for ${what}${last ? `: ${last.message}` : ''}`);
+}
+
+/** The sidebar row of the project called `name`. */
+export function projectRow(page, name) {
+  return page.locator('.tree-row.project-row', { hasText: name });
+}
+
+/** Opens a project from the sidebar and waits until its document shows its title. */
+export async function openProject(page, name) {
+  await projectRow(page, name).click();
+  await eventually(async () => (await page.locator('main h1').first().textContent()) === name, `the document of ${name}`);
+}
+
+/** One request over a channel connection of its own, made from inside the page. */
+export function engineRequest(page, op, args = {}) {
+  return page.evaluate(
+    ({ op, args }) =>
+      new Promise((resolve, reject) => {
+        const socket = new WebSocket(`${location.origin.replace(/^http/, 'ws')}/ipc`);
+        socket.onerror = () => reject(new Error('channel error'));
+        socket.onopen = () => socket.send(JSON.stringify({ id: 1, op, args }));
+        socket.onmessage = (event) => {
+          const message = JSON.parse(event.data);
+          if (message.id !== 1) return;
+          socket.close();
+          if (message.ok) resolve(message.result);
+          else reject(new Error(message.error));
+        };
+      }),
+    { op, args },
+  );
+}
+
+/**
+ * Starts an engine on a fresh data directory and opens its interface in a
+ * fresh browser, resolved once the seeded sidebar shows. `prepare` runs on the
+ * page before it loads (permissions, init scripts).
+ */
+export async function startApp({ browser: browserOptions = {}, prepare } = {}) {
+  const engine = await startEngine();
+  const browser = await openBrowser(browserOptions);
+  const { page } = browser;
+  if (prepare) await prepare(page);
+  await page.goto(engine.url);
+  await projectRow(page, 'Website Redesign').waitFor({ timeout: 20000 });
+  const close = async () => {
+    await browser.close();
+    await engine.stop();
+    rmSync(engine.dataDir, { recursive: true, force: true });
+  };
+  return { engine, browser, page, close };
+}
+
+/** Saves a screenshot under $VELTRA_E2E_SHOTS when it is set; does nothing otherwise. */
+export async function screenshot(page, name) {
+  const dir = process.env.VELTRA_E2E_SHOTS;
+  if (!dir) return;
+  mkdirSync(dir, { recursive: true });
+  await page.screenshot({ path: join(dir, `${name}.png`) });
 }
