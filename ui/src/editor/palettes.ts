@@ -1,36 +1,34 @@
-// The colours the editor offers for text, backgrounds and table cell fills.
-// The first entry of each palette has no value: choosing it removes the colour.
+// The colours the editor offers: text colours, and background colours that
+// also fill table cells. A null value removes the colour.
 
 export interface PaletteColor {
-  /** Shown as the swatch's tooltip and in menu titles ("Red text"). */
-  label: string;
-  /** CSS colour, or null for "remove the colour". */
+  /** Key of the colour's name in the `palette` dictionary section. */
+  labelKey: string;
   value: string | null;
 }
 
 export const kTextColors: readonly PaletteColor[] = [
-  { label: 'Default', value: null },
-  { label: 'Red', value: '#ef4444' },
-  { label: 'Orange', value: '#f97316' },
-  { label: 'Yellow', value: '#eab308' },
-  { label: 'Green', value: '#22c55e' },
-  { label: 'Blue', value: '#3b82f6' },
-  { label: 'Purple', value: '#8b5cf6' },
-  { label: 'Pink', value: '#ec4899' },
-  { label: 'Gray', value: '#64748b' },
-  { label: 'Dark', value: '#1e293b' },
-  { label: 'Light', value: '#e2e8f0' },
+  { labelKey: 'palette.default', value: null },
+  { labelKey: 'palette.red', value: '#ef4444' },
+  { labelKey: 'palette.orange', value: '#f97316' },
+  { labelKey: 'palette.yellow', value: '#eab308' },
+  { labelKey: 'palette.green', value: '#22c55e' },
+  { labelKey: 'palette.blue', value: '#3b82f6' },
+  { labelKey: 'palette.purple', value: '#8b5cf6' },
+  { labelKey: 'palette.pink', value: '#ec4899' },
+  { labelKey: 'palette.gray', value: '#64748b' },
+  { labelKey: 'palette.dark', value: '#1e293b' },
+  { labelKey: 'palette.light', value: '#e2e8f0' },
 ];
 
-/** Background (highlight) colours; also the table cell fills. */
 export const kBackgroundColors: readonly PaletteColor[] = [
-  { label: 'None', value: null },
-  { label: 'Yellow', value: '#fef08a' },
-  { label: 'Orange', value: '#fed7aa' },
-  { label: 'Red', value: '#fecaca' },
-  { label: 'Green', value: '#bbf7d0' },
-  { label: 'Blue', value: '#bfdbfe' },
-  { label: 'Purple', value: '#ddd6fe' },
-  { label: 'Pink', value: '#fbcfe8' },
-  { label: 'Gray', value: '#e2e8f0' },
+  { labelKey: 'palette.none', value: null },
+  { labelKey: 'palette.yellow', value: '#fef08a' },
+  { labelKey: 'palette.orange', value: '#fed7aa' },
+  { labelKey: 'palette.red', value: '#fecaca' },
+  { labelKey: 'palette.green', value: '#bbf7d0' },
+  { labelKey: 'palette.blue', value: '#bfdbfe' },
+  { labelKey: 'palette.purple', value: '#ddd6fe' },
+  { labelKey: 'palette.pink', value: '#fbcfe8' },
+  { labelKey: 'palette.gray', value: '#e2e8f0' },
 ];
