@@ -14,6 +14,7 @@ import { usePendingHeadingJump } from './pendingHeadingJump';
 import { followRoute, scrollParentOf } from './taskJump';
 import { taskStatusStyleText } from './taskStatusStyles';
 import { ProjectActionsMenu } from './projectActions/ProjectActionsMenu';
+import { TableToolbar } from './tables/TableToolbar';
 import type { TaskHost } from './tasks/taskHighlight';
 import { createTaskKeysHost } from './tasks/taskKeysHost';
 import './TextEditor.css';
@@ -82,6 +83,7 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
         taskKeys: createTaskKeysHost(client, projectId),
         images: engineImageHost(client),
         placeholder: t('editor.placeholderDoc'),
+        text: (key) => t(key),
       }),
       editorProps: { attributes: { class: 'editor-content', spellcheck: 'true' } },
       immediatelyRender: true,
@@ -143,6 +145,7 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
     <div className="text-editor" data-editor-project={projectId} ref={holder} onClick={handleClick}>
       <ProjectActionsMenu projectId={projectId} editor={editor} flush={() => session.current?.flush()} />
       <EditorContent editor={editor} />
+      <TableToolbar editor={editor} holder={holder} />
     </div>
   );
 }

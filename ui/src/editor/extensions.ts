@@ -14,6 +14,7 @@ import StarterKit from '@tiptap/starter-kit';
 import { EditorImage, type ImageHost } from './images/editorImage';
 import { Callout } from './nodes/callout';
 import { EditorTableCell, EditorTableHeader } from './nodes/tableCells';
+import { LinkTools } from './links/linkTools';
 import { LiveTaskMention } from './mentions/liveTaskMention';
 import type { MentionHost } from './mentions/mentionHost';
 import { MentionSuggestion } from './mentions/mentionSuggestion';
@@ -32,6 +33,8 @@ export interface ExtensionOptions {
   images?: ImageHost;
   /** Placeholder of an empty paragraph. */
   placeholder?: string;
+  /** Interface texts for the editor's own menus and dialogs; absent without a visible editor. */
+  text?: (key: string) => string;
 }
 
 /** Only web and mail addresses become links when typed or pasted. */
@@ -57,6 +60,7 @@ export function buildExtensions(options: ExtensionOptions = {}): AnyExtension[] 
       shouldAutoLink: isLinkableAddress,
       isAllowedUri: (url, context) => isLinkableAddress(url) || context.defaultValidate(url),
     }),
+    LinkTools.configure({ text: options.text ?? null }),
     TaskHighlight,
     LiveTaskMention.configure({ host: options.mentions ?? null }),
     MentionSuggestion.configure({ host: options.mentions ?? null }),

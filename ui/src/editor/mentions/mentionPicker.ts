@@ -14,19 +14,21 @@ export interface PickerPlacement {
 }
 
 /**
- * Where the pop-up goes for a caret rectangle: 6 px below it, or above when it
- * would overflow the window bottom and fits above; left edge kept 8 px inside
- * the window.
+ * Where a pop-up of `width` goes for a caret rectangle: `gap` px (6) below it,
+ * or above when it would overflow the window bottom and fits above; left edge
+ * kept 8 px inside the window. The editor's other pop-ups share this rule.
  */
 export function pickerPlacement(
   caret: { left: number; top: number; bottom: number },
   height: number,
   window: { width: number; height: number },
+  width: number = kPickerWidth,
+  gap: number = kCaretGap,
 ): PickerPlacement {
-  let top = caret.bottom + kCaretGap;
-  const above = caret.top - kCaretGap - height;
+  let top = caret.bottom + gap;
+  const above = caret.top - gap - height;
   if (top + height > window.height && above >= 0) top = above;
-  const maxLeft = window.width - kPickerWidth - kWindowMargin;
+  const maxLeft = window.width - width - kWindowMargin;
   const left = Math.max(kWindowMargin, Math.min(caret.left, maxLeft));
   return { left, top };
 }
