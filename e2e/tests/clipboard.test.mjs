@@ -2,47 +2,19 @@
 // task; a cut moves the task, with its status and due date, to the project the
 // text is pasted into, under a new id; a second paste of the same cut is plain.
 import assert from 'node:assert/strict';
-import { rmSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { eventually, openBrowser, startEngine } from '../harness.mjs';
+import { engineRequest, eventually, openProject, projectRow, startApp } from '../harness.mjs';
 
-let engine;
-let browser;
+let app;
 let page;
 
-const projectRow = (name) => page.locator('.tree-row.project-row', { hasText: name });
 const editor = () => page.locator('.text-editor .ProseMirror');
 const marksOf = (taskId) => page.locator(`.text-editor mark[data-task-id="${taskId}"]`);
 const allMarks = () => page.locator('.text-editor mark.task-highlight');
 
-/** One request over a channel connection of its own, made from inside the page. */
-function engineRequest(op, args) {
-  return page.evaluate(
-    ({ op, args }) =>
-      new Promise((resolve, reject) => {
-        const socket = new WebSocket(`${location.origin.replace(/^http/, 'ws')}/ipc`);
-        socket.onerror = () => reject(new Error('channel error'));
-        socket.onopen = () => socket.send(JSON.stringify({ id: 1, op, args }));
-        socket.onmessage = (event) => {
-          const message = JSON.parse(event.data);
-          if (message.id !== 1) return;
-          socket.close();
-          if (message.ok) resolve(message.result);
-          else reject(new Error(message.error));
-        };
-      }),
-    { op, args },
-  );
-}
-
 async function tasksOf(projectId) {
-  const snapshot = await engineRequest('query.snapshot', {});
+  const snapshot = await engineRequest(page, 'query.snapshot', {});
   return snapshot.projects.find((project) => project.id === projectId).tasks;
-}
-
-async function openProject(name) {
-  await projectRow(name).click();
-  await eventually(async () => (await page.locator('main h1').first().textContent()) === name, `the document of ${name}`);
 }
 
 /** Selects the whole line that holds the task's span. */
@@ -61,23 +33,16 @@ async function newLastParagraph(text) {
 }
 
 before(async () => {
-  engine = await startEngine();
-  browser = await openBrowser();
-  page = browser.page;
+  app = await startApp();
+  page = app.page;
   await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
-  await page.goto(engine.url);
-  await projectRow('API Integration').waitFor({ timeout: 20000 });
 });
 
-after(async () => {
-  await browser?.close();
-  await engine?.stop();
-  if (engine) rmSync(engine.dataDir, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 describe('task text through the clipboard', () => {
   test('copy and paste inside a project gives plain text and still one task', async () => {
-    await openProject('API Integration');
+    await openProject(page, 'API Integration');
     const before = await tasksOf('proj-api');
     await selectTaskLine('api-t2');
     await page.keyboard.press('Control+c');
@@ -97,7 +62,7 @@ describe('task text through the clipboard', () => {
 
   test('cut and paste into another project moves the task with a new id and the same status', async () => {
     const due = Date.UTC(2027, 0, 15, 22, 59, 59, 999);
-    await engineRequest('updateTaskDetails', {
+    await engineRequest(page, 'updateTaskDetails', {
       projectId: 'proj-api',
       taskId: 'api-t1',
       patch: { dueDate: due, priority: 'high' },
@@ -109,7 +74,7 @@ describe('task text through the clipboard', () => {
     await page.keyboard.press('Control+x');
     await eventually(async () => !(await tasksOf('proj-api')).some((task) => task.id === 'api-t1'), 'the cut task to leave');
 
-    await openProject('Data Dashboard');
+    await openProject(page, 'Data Dashboard');
     const marksBefore = await allMarks().count();
     await newLastParagraph('Moved: ');
     await page.keyboard.press('Control+v');

@@ -1,45 +1,23 @@
 // The text editor end to end: a phrase pinned as a task, deleted, brought back
 // by undo with its status, priority and id, and everything kept across a reload.
 import assert from 'node:assert/strict';
-import { mkdirSync, rmSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { eventually, openBrowser, startEngine } from '../harness.mjs';
+import { engineRequest, eventually, projectRow, screenshot, startApp } from '../harness.mjs';
 
 const kProject = 'Editor Flow';
 const kSentence = 'Call the plumber about the leak';
 const kPhrase = 'the plumber';
 
+let app;
 let engine;
-let browser;
 let page;
 let origin;
 
-const projectRow = (name) => page.locator('.tree-row.project-row', { hasText: name });
 const editor = () => page.locator('.text-editor .ProseMirror');
 const taskMarks = () => page.locator('.text-editor mark.task-highlight');
 
-/** One request over a channel connection of its own, made from inside the page. */
-function engineRequest(op, args) {
-  return page.evaluate(
-    ({ op, args }) =>
-      new Promise((resolve, reject) => {
-        const socket = new WebSocket(`${location.origin.replace(/^http/, 'ws')}/ipc`);
-        socket.onerror = () => reject(new Error('channel error'));
-        socket.onopen = () => socket.send(JSON.stringify({ id: 1, op, args }));
-        socket.onmessage = (event) => {
-          const message = JSON.parse(event.data);
-          if (message.id !== 1) return;
-          socket.close();
-          if (message.ok) resolve(message.result);
-          else reject(new Error(message.error));
-        };
-      }),
-    { op, args },
-  );
-}
-
 async function projectTasks() {
-  const snapshot = await engineRequest('query.snapshot', {});
+  const snapshot = await engineRequest(page, 'query.snapshot', {});
   const project = snapshot.projects.find((candidate) => candidate.name === kProject);
   assert.ok(project, 'the project exists');
   return { projectId: project.id, tasks: project.tasks };
@@ -56,23 +34,16 @@ async function selectPhrase() {
 const panelCount = () => page.locator('.task-panel-count').textContent({ timeout: 1000 }).catch(() => null);
 
 before(async () => {
-  engine = await startEngine();
+  app = await startApp();
+  ({ engine, page } = app);
   origin = new URL(engine.url).origin;
-  browser = await openBrowser();
-  page = browser.page;
-  await page.goto(engine.url);
-  await projectRow('Website Redesign').waitFor({ timeout: 20000 });
 });
 
-after(async () => {
-  await browser?.close();
-  await engine?.stop();
-  if (engine) rmSync(engine.dataDir, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 describe('text editor', () => {
   test('opens a seed project with its title heading and task spans', async () => {
-    await projectRow('Website Redesign').click();
+    await projectRow(page, 'Website Redesign').click();
     await eventually(async () => (await page.locator('main h1').first().textContent()) === 'Website Redesign', 'the document');
     assert.ok((await taskMarks().count()) > 0, 'seed tasks are marked');
   });
@@ -82,7 +53,7 @@ describe('text editor', () => {
     const dialog = page.getByRole('dialog', { name: 'New Project' });
     await dialog.getByLabel('Project name').fill(kProject);
     await dialog.getByRole('button', { name: 'Create' }).click();
-    await projectRow(kProject).waitFor();
+    await projectRow(page, kProject).waitFor();
     // Open it from a fresh page: the address names the new project by now.
     await eventually(async () => /#\/project\/(?!proj-ws)/.test(page.url()), 'the address of the new project');
     const address = page.url();
@@ -105,7 +76,7 @@ describe('text editor', () => {
       [[taskId, kPhrase, 'not_started', 'medium']],
     );
 
-    await engineRequest('updateTaskDetails', { projectId, taskId, patch: { status: 'in_progress', priority: 'high' } });
+    await engineRequest(page, 'updateTaskDetails', { projectId, taskId, patch: { status: 'in_progress', priority: 'high' } });
     await eventually(
       async () => (await page.locator('#veltra-task-completed').textContent()).includes(taskId),
       'the span to take the in-progress colour',
@@ -139,10 +110,7 @@ describe('text editor', () => {
     );
     await eventually(async () => (await panelCount()) === '1 task', 'the task panel after the reload');
 
-    if (process.env.VELTRA_E2E_SHOTS) {
-      mkdirSync(process.env.VELTRA_E2E_SHOTS, { recursive: true });
-      await page.screenshot({ path: `${process.env.VELTRA_E2E_SHOTS}/editor-task.png` });
-    }
+    await screenshot(page, 'editor-task');
   });
 
   test('Enter inside a span breaks after the whole task, and the title heading renames the project', async () => {
@@ -159,6 +127,6 @@ describe('text editor', () => {
     await editor().locator('h1').click();
     await page.keyboard.press('End');
     await page.keyboard.type(' Renamed');
-    await projectRow(`${kProject} Renamed`).waitFor();
+    await projectRow(page, `${kProject} Renamed`).waitFor();
   });
 });

@@ -2,15 +2,13 @@
 // drop into a descendant, ordering projects, "Complete all", panel limits,
 // theme memory and the time-zone choice.
 import assert from 'node:assert/strict';
-import { rmSync } from 'node:fs';
 import { after, before, test } from 'node:test';
-import { eventually, openBrowser, startEngine } from '../harness.mjs';
+import { eventually, projectRow, startApp } from '../harness.mjs';
 
+let app;
 let engine;
-let browser;
 let page;
 
-const projectRow = (name) => page.locator('.tree-row.project-row', { hasText: name });
 const folderRow = (name) => page.locator('.tree-row.folder-row', { hasText: name });
 const rowNames = () => page.locator('.tree-row').evaluateAll((rows) => rows.map((row) => row.textContent.trim()));
 
@@ -32,18 +30,11 @@ async function newFolder(name) {
 }
 
 before(async () => {
-  engine = await startEngine();
-  browser = await openBrowser();
-  page = browser.page;
-  await page.goto(engine.url);
-  await projectRow('Website Redesign').waitFor({ timeout: 20000 });
+  app = await startApp();
+  ({ engine, page } = app);
 });
 
-after(async () => {
-  await browser?.close();
-  await engine?.stop();
-  if (engine) rmSync(engine.dataDir, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 test('a folder dropped on the middle of another nests, and never into its own descendant', async () => {
   await newFolder('Alpha');
@@ -65,21 +56,21 @@ test('a folder dropped on the middle of another nests, and never into its own de
 });
 
 test('a project dropped on the upper half of another lands just before it', async () => {
-  await dragTo(projectRow('User Research Portal'), projectRow('Mobile App MVP'), 0.2);
+  await dragTo(projectRow(page, 'User Research Portal'), projectRow(page, 'Mobile App MVP'), 0.2);
   await eventually(async () => {
     const names = (await rowNames()).filter((name) => /Website|Mobile|User Research/.test(name));
     return names[0].startsWith('Website') && names[1].startsWith('User Research') && names[2].startsWith('Mobile');
   }, 'the new order');
   await page.reload();
-  await projectRow('User Research Portal').waitFor();
+  await projectRow(page, 'User Research Portal').waitFor();
   const names = (await rowNames()).filter((name) => /Website|Mobile|User Research/.test(name));
   assert.ok(names[1].startsWith('User Research'), names.join(' | '));
 });
 
 test('"Complete all" fills the project ring in green', async () => {
-  await projectRow('API Integration').click({ button: 'right' });
+  await projectRow(page, 'API Integration').click({ button: 'right' });
   await page.getByRole('menuitem', { name: 'Complete all' }).click();
-  const ring = projectRow('API Integration').locator('.progress-ring');
+  const ring = projectRow(page, 'API Integration').locator('.progress-ring');
   await eventually(async () => (await ring.getAttribute('aria-label')) === '3 / 3 · 100%', 'a full ring');
   assert.equal(await ring.locator('circle').nth(1).getAttribute('stroke'), '#22c55e');
 });
@@ -100,7 +91,7 @@ test('the sidebar keeps between 160 and 420 px while resized', async () => {
   await page.mouse.up();
   assert.equal(Math.round((await sidebar.boundingBox()).width), 420);
   await page.reload();
-  await projectRow('Website Redesign').waitFor();
+  await projectRow(page, 'Website Redesign').waitFor();
   assert.equal(Math.round((await page.locator('aside.sidebar').boundingBox()).width), 261);
 });
 
@@ -118,7 +109,7 @@ test('the theme is applied and remembered for the next start; the zone choice is
 
   await page.reload();
   assert.equal(await page.evaluate(() => document.documentElement.classList.contains('dark')), true);
-  await projectRow('Website Redesign').waitFor();
+  await projectRow(page, 'Website Redesign').waitFor();
   await page.getByRole('button', { name: 'Settings' }).click();
   await eventually(async () => (await page.getByRole('dialog', { name: 'Settings' }).locator('select').inputValue()) === 'Asia/Tokyo', 'the stored zone');
   await page.getByRole('dialog', { name: 'Settings' }).getByRole('button', { name: 'Light' }).click();

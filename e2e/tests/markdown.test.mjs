@@ -1,9 +1,9 @@
 // Markdown in and out of a text project through its actions menu, and
 // pictures pasted and dropped into the editor, end to end in Chromium.
 import assert from 'node:assert/strict';
-import { readFileSync, rmSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { eventually, openBrowser, startEngine } from '../harness.mjs';
+import { engineRequest, eventually, screenshot, startApp } from '../harness.mjs';
 
 const kProject = 'Notes: A/B';
 // A 2×2 red PNG.
@@ -12,8 +12,8 @@ const kPng = Buffer.from(
   'base64',
 );
 
+let app;
 let engine;
-let browser;
 let page;
 let origin;
 let projectId;
@@ -21,27 +21,7 @@ let projectId;
 const editor = () => page.locator('.text-editor .ProseMirror');
 const toast = (text) => page.locator('.toast-message', { hasText: text });
 
-/** One request over a channel connection of its own, made from inside the page. */
-function engineRequest(op, args) {
-  return page.evaluate(
-    ({ op, args }) =>
-      new Promise((resolve, reject) => {
-        const socket = new WebSocket(`${location.origin.replace(/^http/, 'ws')}/ipc`);
-        socket.onerror = () => reject(new Error('channel error'));
-        socket.onopen = () => socket.send(JSON.stringify({ id: 1, op, args }));
-        socket.onmessage = (event) => {
-          const message = JSON.parse(event.data);
-          if (message.id !== 1) return;
-          socket.close();
-          if (message.ok) resolve(message.result);
-          else reject(new Error(message.error));
-        };
-      }),
-    { op, args },
-  );
-}
-
-const storedDocument = () => engineRequest('query.projectContent', { projectId });
+const storedDocument = () => engineRequest(page, 'query.projectContent', { projectId });
 
 async function openMenuItem(name) {
   await page.getByRole('button', { name: 'Project actions' }).click();
@@ -60,14 +40,11 @@ async function openProject() {
 }
 
 before(async () => {
-  engine = await startEngine();
+  app = await startApp();
+  ({ engine, page } = app);
   origin = new URL(engine.url).origin;
-  browser = await openBrowser();
-  page = browser.page;
-  await page.goto(engine.url);
-  await page.locator('.tree-row.project-row').first().waitFor({ timeout: 20000 });
-  projectId = await engineRequest('addProject', { name: kProject, kind: 'text' });
-  await engineRequest('document.save', {
+  projectId = await engineRequest(page, 'addProject', { name: kProject, kind: 'text' });
+  await engineRequest(page, 'document.save', {
     projectId,
     spans: [],
     content: {
@@ -82,11 +59,7 @@ before(async () => {
   await openProject();
 });
 
-after(async () => {
-  await browser?.close();
-  await engine?.stop();
-  if (engine) rmSync(engine.dataDir, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 describe('Markdown and pictures', () => {
   test('export downloads the project as Markdown under its file name', async () => {
@@ -115,9 +88,9 @@ describe('Markdown and pictures', () => {
       stored.content.map((block) => block.type),
       ['heading', 'paragraph', 'heading', 'paragraph', 'taskList', 'paragraph'],
     );
-    const snapshot = await engineRequest('query.snapshot', {});
+    const snapshot = await engineRequest(page, 'query.snapshot', {});
     assert.equal(snapshot.projects.find((project) => project.id === projectId).tasks.length, 0);
-    if (process.env.VELTRA_E2E_SHOTS) await page.screenshot({ path: `${process.env.VELTRA_E2E_SHOTS}/markdown-import.png` });
+    await screenshot(page, 'markdown-import');
   });
 
   test('a binary file shows the failure message and leaves the document as it was', async () => {
@@ -176,6 +149,6 @@ describe('Markdown and pictures', () => {
     await openProject();
     await eventually(async () => (await loadedImages()).length === 2, 'the pictures after a reload');
     assert.equal(await editor().locator('h1').count(), 1);
-    if (process.env.VELTRA_E2E_SHOTS) await page.screenshot({ path: `${process.env.VELTRA_E2E_SHOTS}/editor-images.png` });
+    await screenshot(page, 'editor-images');
   });
 });

@@ -3,15 +3,16 @@
 // port and regenerate are locked while enabled, and a changed port is where
 // the bridge answers once enabled again.
 import assert from 'node:assert/strict';
-import { realpathSync, rmSync } from 'node:fs';
+import { realpathSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { after, before, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { eventually, openBrowser, startEngine } from '../harness.mjs';
+import { eventually, screenshot, startApp } from '../harness.mjs';
 
 // The engine the harness runs (its default when VELTRA_BIN is not set).
 const kBinary = process.env.VELTRA_BIN ?? fileURLToPath(new URL('../../build/src/host/veltra', import.meta.url));
 
+let app;
 let engine;
 let browser;
 let page;
@@ -49,20 +50,13 @@ async function configJson() {
 }
 
 before(async () => {
-  engine = await startEngine();
+  app = await startApp();
+  ({ engine, browser, page } = app);
   origin = new URL(engine.url).origin;
-  browser = await openBrowser();
-  page = browser.page;
   await browser.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin });
-  await page.goto(engine.url);
-  await page.locator('.tree-row.project-row', { hasText: 'Website Redesign' }).waitFor({ timeout: 20000 });
 });
 
-after(async () => {
-  await browser?.close();
-  await engine?.stop();
-  if (engine) rmSync(engine.dataDir, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 describe('AI access (MCP) settings', () => {
   let token;
@@ -146,7 +140,7 @@ describe('AI access (MCP) settings', () => {
     const refused = await fetch(`http://127.0.0.1:${port}/mcp/tools`, { headers: { Authorization: 'Bearer wrong' } });
     assert.equal(refused.status, 401);
 
-    await page.screenshot({ path: '/tmp/mcpui-settings.png' });
+    await screenshot(page, 'mcp-settings');
 
     await page.reload();
     await openSettings();

@@ -3,62 +3,28 @@
 // task's span is deleted and live again on undo. The task keys change status,
 // priority and due date of the task under the caret, each with its toast.
 import assert from 'node:assert/strict';
-import { mkdirSync, rmSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { eventually, openBrowser, startEngine } from '../harness.mjs';
+import { engineRequest, eventually, openProject, projectRow, screenshot, startApp } from '../harness.mjs';
 
 const kTaskText = 'Create order checkout process';
 const kRenamed = 'Checkout flow rework';
 
-let engine;
-let browser;
+let app;
 let page;
 let taskId;
 
-const projectRow = (name) => page.locator('.tree-row.project-row', { hasText: name });
 const editor = () => page.locator('.text-editor .ProseMirror');
 const chips = () => page.locator('.text-editor .task-mention');
 const picker = () => page.locator('.mention-picker');
-const shots = process.env.VELTRA_E2E_SHOTS;
-
-async function shot(name) {
-  if (!shots) return;
-  mkdirSync(shots, { recursive: true });
-  await page.screenshot({ path: `${shots}/${name}.png` });
-}
-
-/** One request over a channel connection of its own, made from inside the page. */
-function engineRequest(op, args) {
-  return page.evaluate(
-    ({ op, args }) =>
-      new Promise((resolve, reject) => {
-        const socket = new WebSocket(`${location.origin.replace(/^http/, 'ws')}/ipc`);
-        socket.onerror = () => reject(new Error('channel error'));
-        socket.onopen = () => socket.send(JSON.stringify({ id: 1, op, args }));
-        socket.onmessage = (event) => {
-          const message = JSON.parse(event.data);
-          if (message.id !== 1) return;
-          socket.close();
-          if (message.ok) resolve(message.result);
-          else reject(new Error(message.error));
-        };
-      }),
-    { op, args },
-  );
-}
+const shot = (name) => screenshot(page, name);
 
 async function findTask(id) {
-  const snapshot = await engineRequest('query.snapshot', {});
+  const snapshot = await engineRequest(page, 'query.snapshot', {});
   for (const project of snapshot.projects) {
     const task = project.tasks.find((candidate) => candidate.id === id);
     if (task) return { project, task };
   }
   return null;
-}
-
-async function openProject(name) {
-  await projectRow(name).click();
-  await eventually(async () => (await page.locator('main h1').first().textContent()) === name, `the document of ${name}`);
 }
 
 /** Types a new last paragraph holding `text`. */
@@ -70,27 +36,20 @@ async function typeNewParagraph(text) {
 }
 
 before(async () => {
-  engine = await startEngine();
-  browser = await openBrowser();
-  page = browser.page;
-  await page.goto(engine.url);
-  await projectRow('Website Redesign').waitFor({ timeout: 20000 });
-  const found = (await engineRequest('query.snapshot', {})).projects
+  app = await startApp();
+  page = app.page;
+  const found = (await engineRequest(page, 'query.snapshot', {})).projects
     .flatMap((project) => project.tasks)
     .find((task) => task.text === kTaskText);
   assert.ok(found, 'the seed task exists');
   taskId = found.id;
 });
 
-after(async () => {
-  await browser?.close();
-  await engine?.stop();
-  if (engine) rmSync(engine.dataDir, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 describe('task mentions', () => {
   test('"@" opens the picker, and choosing inserts a live chip and a space', async () => {
-    await openProject('Website Redesign');
+    await openProject(page, 'Website Redesign');
     await typeNewParagraph('Waiting for @check');
     await picker().waitFor();
     const rows = picker().locator('.mention-picker-row');
@@ -124,20 +83,20 @@ describe('task mentions', () => {
 
   test('renaming the task changes the chip at once', async () => {
     const { project } = await findTask(taskId);
-    await engineRequest('updateTaskDetails', { projectId: project.id, taskId, patch: { text: kRenamed } });
+    await engineRequest(page, 'updateTaskDetails', { projectId: project.id, taskId, patch: { text: kRenamed } });
     await eventually(async () => (await chips().first().textContent()) === `@${kRenamed}`, 'the renamed chip');
-    await engineRequest('updateTaskDetails', { projectId: project.id, taskId, patch: { status: 'done' } });
+    await engineRequest(page, 'updateTaskDetails', { projectId: project.id, taskId, patch: { status: 'done' } });
     await eventually(async () => (await chips().first().getAttribute('class')).includes('is-done'), 'the done chip');
     const decoration = await chips()
       .first()
       .locator('.task-mention-label')
       .evaluate((element) => getComputedStyle(element).textDecorationLine);
     assert.equal(decoration, 'line-through');
-    await engineRequest('updateTaskDetails', { projectId: project.id, taskId, patch: { status: 'not_started' } });
+    await engineRequest(page, 'updateTaskDetails', { projectId: project.id, taskId, patch: { status: 'not_started' } });
   });
 
   test('deleting the span breaks every chip of the task; undo makes them live again', async () => {
-    await openProject('Mobile App MVP');
+    await openProject(page, 'Mobile App MVP');
     await typeNewParagraph('Blocked by @rework');
     await picker().locator('.mention-picker-row').first().waitFor();
     await page.keyboard.press('Enter');
@@ -161,7 +120,7 @@ describe('task mentions', () => {
     await eventually(async () => (await chips().first().getAttribute('data-broken')) === null, 'the live chip');
     assert.equal(await chips().first().getAttribute('title'), null);
 
-    await openProject('Website Redesign');
+    await openProject(page, 'Website Redesign');
     await eventually(async () => (await chips().count()) === 1, 'the chip after reopening');
     assert.equal(await chips().first().getAttribute('data-broken'), null);
     await shot('mention-chip-live');
@@ -178,7 +137,7 @@ describe('task keys', () => {
   const toastWith = (text) => page.locator('.toast', { hasText: text });
 
   test('status, priority and due date of the task under the caret, each with a toast', async () => {
-    await openProject('Mobile App MVP');
+    await openProject(page, 'Mobile App MVP');
     const mark = page.locator(`.text-editor mark[data-task-id="${taskId}"]`);
     await mark.click();
     const before = (await findTask(taskId)).task;
@@ -193,7 +152,7 @@ describe('task keys', () => {
     await page.keyboard.press('Control+Shift+1');
     await eventually(async () => (await findTask(taskId)).task.priority === 'low', 'low priority');
 
-    const today = await engineRequest('query.today', {});
+    const today = await engineRequest(page, 'query.today', {});
     const dotted = (iso) => iso.split('-').reverse().join('.');
     await page.keyboard.press('Control+Shift+D');
     await eventually(async () => (await findTask(taskId)).task.dueDate !== before.dueDate, 'a due date');

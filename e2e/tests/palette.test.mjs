@@ -2,12 +2,10 @@
 // projects for an empty query, grouped hits in order, keys, and opening a task,
 // a heading (the editor scrolls to it) and a folder.
 import assert from 'node:assert/strict';
-import { rmSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { eventually, openBrowser, startEngine } from '../harness.mjs';
+import { engineRequest, eventually, startApp } from '../harness.mjs';
 
-let engine;
-let browser;
+let app;
 let page;
 const ids = {};
 
@@ -16,26 +14,6 @@ const input = () => palette().getByRole('combobox');
 const rows = () => palette().locator('.palette-row');
 const groupHeadings = () => palette().locator('.palette-group-heading').allTextContents();
 const selectedLabel = () => palette().locator('.palette-row[aria-selected="true"] .palette-label').textContent();
-
-/** One request over a channel connection of its own, made from inside the page. */
-function engineRequest(op, args) {
-  return page.evaluate(
-    ({ op, args }) =>
-      new Promise((resolve, reject) => {
-        const socket = new WebSocket(`${location.origin.replace(/^http/, 'ws')}/ipc`);
-        socket.onerror = () => reject(new Error('channel error'));
-        socket.onopen = () => socket.send(JSON.stringify({ id: 1, op, args }));
-        socket.onmessage = (event) => {
-          const message = JSON.parse(event.data);
-          if (message.id !== 1) return;
-          socket.close();
-          if (message.ok) resolve(message.result);
-          else reject(new Error(message.error));
-        };
-      }),
-    { op, args },
-  );
-}
 
 const text = (value, marks) => ({ type: 'text', text: value, ...(marks ? { marks } : {}) });
 const paragraph = (...content) => ({ type: 'paragraph', content });
@@ -52,24 +30,21 @@ async function typeQuery(query) {
 }
 
 before(async () => {
-  engine = await startEngine();
-  browser = await openBrowser();
-  page = browser.page;
-  await page.goto(engine.url);
-  await page.locator('.tree-row.project-row', { hasText: 'Website Redesign' }).waitFor({ timeout: 20000 });
+  app = await startApp();
+  page = app.page;
 
   // A long document with a heading far from both its start and its end.
-  ids.atlas = await engineRequest('addProject', { name: 'Zephyr Atlas', kind: 'text' });
-  ids.quokka = await engineRequest('addProject', { name: 'Quokka notes', kind: 'text' });
-  ids.folder = await engineRequest('addFolder', { name: 'Zephyr folder', parentId: null });
+  ids.atlas = await engineRequest(page, 'addProject', { name: 'Zephyr Atlas', kind: 'text' });
+  ids.quokka = await engineRequest(page, 'addProject', { name: 'Quokka notes', kind: 'text' });
+  ids.folder = await engineRequest(page, 'addFolder', { name: 'Zephyr folder', parentId: null });
   // Bodies and tasks are written while no editor is open, so none reconciles them away.
   await page.locator('.tree-row.project-row', { hasText: 'Quokka notes' }).waitFor();
   await page.evaluate(() => (window.location.hash = '#/dashboard'));
   await page.locator('.text-editor').waitFor({ state: 'detached' });
   ids.task = 'task-zephyr-checklist';
-  await engineRequest('addTask', { projectId: ids.atlas, taskId: ids.task, text: 'Zephyr checklist', markId: 'mark-zephyr' });
+  await engineRequest(page, 'addTask', { projectId: ids.atlas, taskId: ids.task, text: 'Zephyr checklist', markId: 'mark-zephyr' });
   const filler = Array.from({ length: 80 }, (_, i) => paragraph(text(`Line ${i} of the atlas body.`)));
-  await engineRequest('updateProjectContent', {
+  await engineRequest(page, 'updateProjectContent', {
     projectId: ids.atlas,
     content: {
       type: 'doc',
@@ -86,18 +61,14 @@ before(async () => {
     },
   });
   await page.waitForTimeout(20); // distinct update times for the recent list
-  await engineRequest('updateProjectContent', {
+  await engineRequest(page, 'updateProjectContent', {
     projectId: ids.quokka,
     content: { type: 'doc', content: [paragraph(text('Remember the zephyr from the west.'))] },
   });
-  await engineRequest('toggleFolder', { folderId: ids.folder });
+  await engineRequest(page, 'toggleFolder', { folderId: ids.folder });
 });
 
-after(async () => {
-  await browser?.close();
-  await engine?.stop();
-  if (engine) rmSync(engine.dataDir, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 describe('command palette', () => {
   test('Mod-K opens it on the recent projects, newest first; a blank query keeps them', async () => {

@@ -2,18 +2,17 @@
 // deletion, routes, language switching and the narrow-window drawer, against
 // a real `veltra serve`.
 import assert from 'node:assert/strict';
-import { readFileSync, rmSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { eventually, openBrowser, startEngine } from '../harness.mjs';
+import { eventually, projectRow, startApp } from '../harness.mjs';
 
 const ru = JSON.parse(readFileSync(new URL('../../i18n/ru.json', import.meta.url), 'utf8'));
 
+let app;
 let engine;
-let browser;
 let page;
 let origin;
 
-const projectRow = (name) => page.locator('.tree-row.project-row', { hasText: name });
 const folderRow = (name) => page.locator('.tree-row.folder-row', { hasText: name });
 const mainTitle = () => page.locator('main h1').first();
 
@@ -36,23 +35,16 @@ async function openMenuItem(row, item) {
 async function freshLoad(fragment = '') {
   await page.goto('about:blank');
   await page.goto(`${origin}/${fragment}`);
-  await projectRow('Website Redesign').waitFor();
+  await projectRow(page, 'Website Redesign').waitFor();
 }
 
 before(async () => {
-  engine = await startEngine();
+  app = await startApp();
+  ({ engine, page } = app);
   origin = new URL(engine.url).origin;
-  browser = await openBrowser();
-  page = browser.page;
-  await page.goto(engine.url);
-  await projectRow('Website Redesign').waitFor({ timeout: 20000 });
 });
 
-after(async () => {
-  await browser?.close();
-  await engine?.stop();
-  if (engine) rmSync(engine.dataDir, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 describe('sidebar', () => {
   test('shows the seven seed projects and keeps the token out of the address', async () => {
@@ -65,8 +57,8 @@ describe('sidebar', () => {
     const newProject = page.getByRole('dialog', { name: 'New Project' });
     await newProject.getByLabel('Project name').fill('Launch Plan');
     await newProject.getByRole('button', { name: 'Create' }).click();
-    await projectRow('Launch Plan').waitFor();
-    await eventually(async () => (await projectRow('Launch Plan').getAttribute('aria-current')) === 'page', 'the new project to open');
+    await projectRow(page, 'Launch Plan').waitFor();
+    await eventually(async () => (await projectRow(page, 'Launch Plan').getAttribute('aria-current')) === 'page', 'the new project to open');
     assert.match(page.url(), /#\/project\/[^/]+$/);
 
     await page.getByRole('button', { name: 'New folder', exact: true }).click();
@@ -75,17 +67,17 @@ describe('sidebar', () => {
     await newFolder.getByRole('button', { name: 'Create' }).click();
     await folderRow('Marketing').waitFor();
 
-    await dragRowOnto(projectRow('Launch Plan'), folderRow('Marketing'));
+    await dragRowOnto(projectRow(page, 'Launch Plan'), folderRow('Marketing'));
     const folderId = await folderRow('Marketing').getAttribute('data-folder-id');
-    await eventually(async () => (await projectRow('Launch Plan').getAttribute('data-folder-id-of')) === folderId, 'the project to sit in the folder');
-    assert.equal(await projectRow('Launch Plan').getAttribute('aria-level'), '2');
+    await eventually(async () => (await projectRow(page, 'Launch Plan').getAttribute('data-folder-id-of')) === folderId, 'the project to sit in the folder');
+    assert.equal(await projectRow(page, 'Launch Plan').getAttribute('aria-level'), '2');
     await eventually(async () => (await folderRow('Marketing').textContent()).includes('(1)'), 'the folder to count one project');
 
-    await openMenuItem(projectRow('Launch Plan'), /Rename/);
+    await openMenuItem(projectRow(page, 'Launch Plan'), /Rename/);
     const renameProject = page.getByRole('dialog', { name: 'Rename Project' });
     await renameProject.getByLabel('Project name').fill('Launch Plan 2025');
     await renameProject.getByRole('button', { name: 'Save' }).click();
-    await projectRow('Launch Plan 2025').waitFor();
+    await projectRow(page, 'Launch Plan 2025').waitFor();
 
     await openMenuItem(folderRow('Marketing'), /Rename/);
     const renameFolder = page.getByRole('dialog', { name: 'Rename Folder' });
@@ -98,15 +90,15 @@ describe('sidebar', () => {
     await deleteFolder.getByText('This folder contains 1 project. Choose what to do with the contents:').waitFor();
     await deleteFolder.getByRole('button', { name: 'Delete folder, keep projects' }).click();
     await eventually(async () => (await folderRow('Marketing HQ').count()) === 0, 'the folder to leave the tree');
-    await projectRow('Launch Plan 2025').waitFor();
-    assert.equal(await projectRow('Launch Plan 2025').getAttribute('data-folder-id-of'), '');
+    await projectRow(page, 'Launch Plan 2025').waitFor();
+    assert.equal(await projectRow(page, 'Launch Plan 2025').getAttribute('data-folder-id-of'), '');
 
     await page.reload();
-    await projectRow('Launch Plan 2025').waitFor();
+    await projectRow(page, 'Launch Plan 2025').waitFor();
     assert.equal(await folderRow('Marketing HQ').count(), 0);
     assert.equal(await page.locator('.tree-row.project-row').count(), 8);
     assert.equal(await page.locator('.tree-row.folder-row').count(), 0);
-    assert.equal(await projectRow('Launch Plan 2025').getAttribute('data-folder-id-of'), '');
+    assert.equal(await projectRow(page, 'Launch Plan 2025').getAttribute('data-folder-id-of'), '');
     await page.getByRole('button', { name: /Trash\s*1/ }).waitFor();
   });
 });
@@ -118,31 +110,31 @@ describe('routes', () => {
     await page.evaluate(() => {
       window.location.hash = '#/project/proj-ws';
     });
-    await eventually(async () => (await projectRow('Website Redesign').getAttribute('aria-current')) === 'page', 'the project');
+    await eventually(async () => (await projectRow(page, 'Website Redesign').getAttribute('aria-current')) === 'page', 'the project');
     assert.equal(await page.locator('.tree-row[aria-current=page]').count(), 1);
-    assert.equal(await projectRow('Website Redesign').locator('.progress-ring').count(), 1);
+    assert.equal(await projectRow(page, 'Website Redesign').locator('.progress-ring').count(), 1);
   });
 
   test('a project created while another is open becomes the open one, address included', async () => {
     await freshLoad('#/project/proj-ws');
-    await eventually(async () => (await projectRow('Website Redesign').getAttribute('aria-current')) === 'page', 'the seed project');
+    await eventually(async () => (await projectRow(page, 'Website Redesign').getAttribute('aria-current')) === 'page', 'the seed project');
     await page.getByRole('button', { name: 'New project', exact: true }).click();
     const dialog = page.getByRole('dialog', { name: 'New Project' });
     await dialog.getByLabel('Project name').fill('Roadmap');
     await dialog.getByRole('button', { name: 'Create' }).click();
-    await eventually(async () => (await projectRow('Roadmap').getAttribute('aria-current')) === 'page', 'the new project to open');
-    const id = await projectRow('Roadmap').getAttribute('data-project-id');
+    await eventually(async () => (await projectRow(page, 'Roadmap').getAttribute('aria-current')) === 'page', 'the new project to open');
+    const id = await projectRow(page, 'Roadmap').getAttribute('data-project-id');
     await eventually(async () => page.url().endsWith(`#/project/${id}`), 'the address to name the new project');
-    assert.equal(await projectRow('Website Redesign').getAttribute('aria-current'), null);
+    assert.equal(await projectRow(page, 'Website Redesign').getAttribute('aria-current'), null);
 
     // Leave the tree as the later tests expect it.
-    await openMenuItem(projectRow('Roadmap'), /Delete/);
-    await eventually(async () => (await projectRow('Roadmap').count()) === 0, 'the project to go to the trash');
+    await openMenuItem(projectRow(page, 'Roadmap'), /Delete/);
+    await eventually(async () => (await projectRow(page, 'Roadmap').count()) === 0, 'the project to go to the trash');
   });
 
   test('a route to a trashed project ends on the dashboard', async () => {
-    await openMenuItem(projectRow('API Integration'), /Delete/);
-    await eventually(async () => (await projectRow('API Integration').count()) === 0, 'the project to go to the trash');
+    await openMenuItem(projectRow(page, 'API Integration'), /Delete/);
+    await eventually(async () => (await projectRow(page, 'API Integration').count()) === 0, 'the project to go to the trash');
     await freshLoad('#/project/proj-api');
     await eventually(async () => page.url().endsWith('#/dashboard'), 'the address to become #/dashboard');
     await eventually(async () => (await mainTitle().textContent()) === 'Dashboard', 'the dashboard');

@@ -1,24 +1,17 @@
 // On a touch screen a long press on a sidebar row opens its context menu.
 import assert from 'node:assert/strict';
-import { rmSync } from 'node:fs';
 import { after, before, test } from 'node:test';
-import { eventually, openBrowser, startEngine } from '../harness.mjs';
+import { eventually, startApp } from '../harness.mjs';
 
-let engine;
+let app;
 let browser;
 
 before(async () => {
-  engine = await startEngine();
-  browser = await openBrowser({ hasTouch: true });
-  await browser.page.goto(engine.url);
-  await browser.page.locator('.tree-row.project-row', { hasText: 'Website Redesign' }).waitFor({ timeout: 20000 });
+  app = await startApp({ browser: { hasTouch: true } });
+  browser = app.browser;
 });
 
-after(async () => {
-  await browser?.close();
-  await engine?.stop();
-  if (engine) rmSync(engine.dataDir, { recursive: true, force: true });
-});
+after(() => app?.close());
 
 test('a long press on a project row opens its menu, and a short tap does not', async () => {
   const { page, context } = browser;
