@@ -9,12 +9,15 @@ import { TaskItem, TaskList } from '@tiptap/extension-list';
 import { Table, TableRow } from '@tiptap/extension-table';
 import { Color, TextStyle } from '@tiptap/extension-text-style';
 import Underline from '@tiptap/extension-underline';
-import { Placeholder } from '@tiptap/extensions';
 import StarterKit from '@tiptap/starter-kit';
 import { EditorImage, type ImageHost } from './images/editorImage';
 import { Callout } from './nodes/callout';
 import { EditorTableCell, EditorTableHeader } from './nodes/tableCells';
 import { LinkTools } from './links/linkTools';
+import { EditorPlaceholders } from './placeholders';
+import { ColorBreakOnEnter } from './slash/blockColor';
+import type { SlashText } from './slash/slashCommands';
+import { SlashCommands } from './slash/slashSuggestion';
 import { LiveTaskMention } from './mentions/liveTaskMention';
 import type { MentionHost } from './mentions/mentionHost';
 import { MentionSuggestion } from './mentions/mentionSuggestion';
@@ -31,10 +34,8 @@ export interface ExtensionOptions {
   taskKeys?: TaskKeysHost;
   /** Stores pasted, dropped and picked pictures; absent without a visible editor. */
   images?: ImageHost;
-  /** Placeholder of an empty paragraph. */
-  placeholder?: string;
-  /** Interface texts for the editor's own menus and dialogs; absent without a visible editor. */
-  text?: (key: string) => string;
+  /** Interface texts for the editor's own menus, dialogs and hints; absent without a visible editor. */
+  text?: SlashText;
 }
 
 /** Only web and mail addresses become links when typed or pasted. */
@@ -64,7 +65,15 @@ export function buildExtensions(options: ExtensionOptions = {}): AnyExtension[] 
     TaskHighlight,
     LiveTaskMention.configure({ host: options.mentions ?? null }),
     MentionSuggestion.configure({ host: options.mentions ?? null }),
-    Placeholder.configure({ placeholder: options.placeholder ?? '' }),
+    EditorPlaceholders.configure({
+      texts: options.text
+        ? {
+            doc: options.text('editor.placeholderDoc'),
+            toggle: options.text('editor.placeholderToggle'),
+            todo: options.text('editor.placeholderTodo'),
+          }
+        : null,
+    }),
     TextStyle,
     Color,
     Highlight.configure({ multicolor: true }),
@@ -80,7 +89,9 @@ export function buildExtensions(options: ExtensionOptions = {}): AnyExtension[] 
     TableRow,
     EditorTableHeader,
     EditorTableCell,
+    SlashCommands.configure({ text: options.text ?? null }),
     TaskInputMode.configure({ host }),
+    ColorBreakOnEnter,
     TaskHighlightKeys.configure({ host }),
     TaskKeys.configure({ host: options.taskKeys ?? null }),
   ];

@@ -78,7 +78,10 @@ export class LinkDialog {
 
   private applyInput(): void {
     const address = normalizeLinkAddress(this.input.value);
-    if (address === null) return;
+    if (address === null) {
+      this.input.focus();
+      return;
+    }
     this.finish(() => this.request.apply(address));
   }
 

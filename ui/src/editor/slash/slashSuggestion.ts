@@ -1,0 +1,73 @@
+// The "/" menu: typing "/" at the start of a block or after a space opens it;
+// the text after "/" filters the commands; choosing one deletes the "/" and
+// the query, then carries the command out.
+import { Extension } from '@tiptap/core';
+import { PluginKey } from '@tiptap/pm/state';
+import Suggestion from '@tiptap/suggestion';
+import { slashCommands, type SlashCommandEntry, type SlashText } from './slashCommands';
+import { SlashMenu } from './slashMenu';
+import './slash.css';
+
+export interface SlashCommandsOptions {
+  /** Interface texts; null without a visible editor, which has no menu. */
+  text: SlashText | null;
+}
+
+const kSlashKey = new PluginKey('slashCommands');
+
+export const SlashCommands = Extension.create<SlashCommandsOptions>({
+  name: 'slashCommands',
+  // Ahead of every other key handler while the menu is open (Enter chooses).
+  priority: 1100,
+
+  addOptions() {
+    return { text: null };
+  },
+
+  addProseMirrorPlugins() {
+    const text = this.options.text;
+    if (!text) return [];
+    return [
+      Suggestion<SlashCommandEntry, SlashCommandEntry>({
+        editor: this.editor,
+        pluginKey: kSlashKey,
+        char: '/',
+        allowSpaces: false,
+        allowedPrefixes: [' ', '\u00a0'],
+        // At the start of a block or after a space, even when marks split the
+        // text there; never inside code, where "/" is ordinary text.
+        allow: ({ state, range }) => {
+          const $from = state.doc.resolve(range.from);
+          if ($from.parent.type.spec.code) return false;
+          if ($from.parentOffset === 0) return true;
+          const before = state.doc.textBetween(range.from - 1, range.from, '\n', '\ufffc');
+          return before === ' ' || before === '\u00a0';
+        },
+        decorationClass: 'slash-query',
+        command: ({ editor, range, props }) => props.run?.(editor, range),
+        render: () => {
+          let menu: SlashMenu<SlashCommandEntry> | null = null;
+          // Each update brings a command bound to the current "/" range.
+          let choose: (entry: SlashCommandEntry) => void = () => undefined;
+          return {
+            onStart: (props) => {
+              choose = props.command;
+              menu = new SlashMenu(slashCommands(text), { choose: (entry) => choose(entry), text });
+              menu.update(props.query, props.clientRect);
+            },
+            onUpdate: (props) => {
+              choose = props.command;
+              menu?.update(props.query, props.clientRect);
+            },
+            // Escape is the plugin's: it closes the menu through onExit.
+            onKeyDown: ({ event }) => menu?.keyDown(event) ?? false,
+            onExit: () => {
+              menu?.destroy();
+              menu = null;
+            },
+          };
+        },
+      }),
+    ];
+  },
+});
