@@ -34,7 +34,7 @@ export function applyBlockColor(editor: Editor, kind: 'text' | 'background', col
       } else {
         if (mark) tr.addStoredMark(mark);
         else tr.removeStoredMark(type);
-        tr.setMeta(kColorBreakKey, true);
+        keepPendingColor(tr);
       }
       return true;
     })
@@ -47,25 +47,32 @@ function isColorMark(mark: Mark): boolean {
 }
 
 /** After a change that leaves the caret in an empty block, the pending text and background colours are dropped. */
+export function colorBreakPlugin(): Plugin {
+  return new Plugin({
+    key: kColorBreakKey,
+    appendTransaction: (transactions: readonly Transaction[], _old, state) => {
+      if (!transactions.some((tr) => tr.docChanged)) return null;
+      if (transactions.some((tr) => tr.getMeta(kColorBreakKey))) return null;
+      const { selection, storedMarks } = state;
+      if (!selection.empty || !storedMarks) return null;
+      const { parent } = selection.$from;
+      if (!parent.isTextblock || parent.content.size > 0) return null;
+      const kept = storedMarks.filter((mark) => !isColorMark(mark));
+      if (kept.length === storedMarks.length) return null;
+      return state.tr.setStoredMarks(kept);
+    },
+  });
+}
+
+/** Marks a change whose pending colour was chosen on purpose, which the colour break then keeps. */
+export function keepPendingColor(tr: Transaction): Transaction {
+  return tr.setMeta(kColorBreakKey, true);
+}
+
 export const ColorBreakOnEnter = Extension.create({
   name: 'colorBreakOnEnter',
 
   addProseMirrorPlugins() {
-    return [
-      new Plugin({
-        key: kColorBreakKey,
-        appendTransaction: (transactions: readonly Transaction[], _old, state) => {
-          if (!transactions.some((tr) => tr.docChanged)) return null;
-          if (transactions.some((tr) => tr.getMeta(kColorBreakKey))) return null;
-          const { selection, storedMarks } = state;
-          if (!selection.empty || !storedMarks) return null;
-          const { parent } = selection.$from;
-          if (!parent.isTextblock || parent.content.size > 0) return null;
-          const kept = storedMarks.filter((mark) => !isColorMark(mark));
-          if (kept.length === storedMarks.length) return null;
-          return state.tr.setStoredMarks(kept);
-        },
-      }),
-    ];
+    return [colorBreakPlugin()];
   },
 });
