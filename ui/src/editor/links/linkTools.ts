@@ -2,7 +2,8 @@
 // and the following of links that are clicked in the document.
 import { Extension, getMarkRange, type Editor } from '@tiptap/core';
 import type { Node as PmNode } from '@tiptap/pm/model';
-import { Plugin, PluginKey, type EditorState } from '@tiptap/pm/state';
+import { Plugin, PluginKey, type EditorState, type Transaction } from '@tiptap/pm/state';
+import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import { navigateTo } from '../../shell/navigation/routes';
 import { linkTarget } from './linkAddress';
 import { LinkDialog } from './linkDialog';
@@ -39,7 +40,20 @@ export interface LinkTargetRange extends Range {
   href: string;
 }
 
-const kLastSelectionKey = new PluginKey<Range | null>('linkLastSelection');
+interface LinkToolsState {
+  /** The last non-empty selection, which the toolbar's Link button applies to. */
+  last: Range | null;
+  /** The range the open dialog edits, drawn as selected while the input has the focus. */
+  editing: Range | null;
+}
+
+const kLinkToolsKey = new PluginKey<LinkToolsState>('linkTools');
+
+function mapRange(range: Range | null, tr: Transaction): Range | null {
+  if (!range || !tr.docChanged) return range;
+  const mapped = { from: tr.mapping.map(range.from, 1), to: tr.mapping.map(range.to, -1) };
+  return mapped.from < mapped.to ? mapped : null;
+}
 
 function linkRangeAt(doc: PmNode, pos: number, state: EditorState): Range | null {
   const type = state.schema.marks.link;
@@ -160,13 +174,14 @@ export const LinkTools = Extension.create<LinkToolsOptions, { dialog: LinkDialog
     return {
       openLinkDialog:
         (options = {}) =>
-        ({ editor, state, dispatch }) => {
+        ({ editor, state, tr, dispatch }) => {
           const text = this.options.text;
           if (!text) return false;
-          const target = linkDialogRange(state, kLastSelectionKey.getState(state) ?? null, options.insert ?? false);
+          const target = linkDialogRange(state, kLinkToolsKey.getState(state)?.last ?? null, options.insert ?? false);
           if (!target) return false;
           if (!dispatch) return true;
           this.storage.dialog?.close(false);
+          if (!target.insert) tr.setMeta(kLinkToolsKey, { editing: { from: target.from, to: target.to } });
           const openedOn = state.doc;
           // The positions hold only for the document the dialog was opened on.
           const unchanged = () => editor.state.doc.eq(openedOn);
@@ -183,6 +198,7 @@ export const LinkTools = Extension.create<LinkToolsOptions, { dialog: LinkDialog
             },
             closed: (refocus) => {
               this.storage.dialog = null;
+              if (!editor.isDestroyed) editor.view.dispatch(editor.state.tr.setMeta(kLinkToolsKey, { editing: null }));
               if (refocus && !editor.isDestroyed) editor.commands.focus();
             },
           });
@@ -205,19 +221,25 @@ export const LinkTools = Extension.create<LinkToolsOptions, { dialog: LinkDialog
   addProseMirrorPlugins() {
     if (!this.options.text) return [];
     return [
-      new Plugin<Range | null>({
-        key: kLastSelectionKey,
+      new Plugin<LinkToolsState>({
+        key: kLinkToolsKey,
         state: {
-          init: () => null,
-          apply: (tr, last) => {
+          init: () => ({ last: null, editing: null }),
+          apply: (tr, previous) => {
             const { from, to, empty } = tr.selection;
-            if (!empty) return { from, to };
-            if (!last || !tr.docChanged) return last;
-            const mapped = { from: tr.mapping.map(last.from, 1), to: tr.mapping.map(last.to, -1) };
-            return mapped.from < mapped.to ? mapped : null;
+            const meta = tr.getMeta(kLinkToolsKey) as Partial<LinkToolsState> | undefined;
+            return {
+              last: empty ? mapRange(previous.last, tr) : { from, to },
+              editing: meta && 'editing' in meta ? (meta.editing ?? null) : mapRange(previous.editing, tr),
+            };
           },
         },
         props: {
+          decorations: (state) => {
+            const editing = kLinkToolsKey.getState(state)?.editing;
+            if (!editing) return null;
+            return DecorationSet.create(state.doc, [Decoration.inline(editing.from, editing.to, { class: 'link-dialog-range' })]);
+          },
           // Ahead of the engine: a press on a link opens it instead of placing the caret.
           handleDOMEvents: {
             click: (view, event) => {
