@@ -14,9 +14,11 @@ import { usePendingHeadingJump } from './pendingHeadingJump';
 import { followRoute, scrollParentOf } from './taskJump';
 import { taskStatusStyleText } from './taskStatusStyles';
 import { ProjectActionsMenu } from './projectActions/ProjectActionsMenu';
+import { useLineGutter } from './selection/useLineGutter';
 import { TableToolbar } from './tables/TableToolbar';
 import type { TaskHost } from './tasks/taskHighlight';
 import { createTaskKeysHost } from './tasks/taskKeysHost';
+import { SelectionToolbar } from './toolbar/SelectionToolbar';
 import './TextEditor.css';
 
 const kStatusStyleId = 'veltra-task-completed';
@@ -132,7 +134,10 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
     void session.current?.load(true);
   }, [remoteSyncTick]);
 
+  const gutter = useLineGutter(editor);
+
   const handleClick = (event: React.MouseEvent) => {
+    if (gutter.onClick(event)) return;
     const mark = (event.target as HTMLElement).closest('mark[data-task-id]');
     const taskId = mark?.getAttribute('data-task-id');
     if (!taskId) return;
@@ -141,9 +146,16 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
   };
 
   return (
-    <div className="text-editor" data-editor-project={projectId} ref={holder} onClick={handleClick}>
+    <div
+      className="text-editor"
+      data-editor-project={projectId}
+      ref={holder}
+      onMouseDown={gutter.onMouseDown}
+      onClick={handleClick}
+    >
       <ProjectActionsMenu projectId={projectId} editor={editor} flush={() => session.current?.flush()} />
       <EditorContent editor={editor} />
+      <SelectionToolbar editor={editor} />
       <TableToolbar editor={editor} holder={holder} />
     </div>
   );

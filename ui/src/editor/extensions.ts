@@ -21,6 +21,7 @@ import { SlashCommands } from './slash/slashSuggestion';
 import { LiveTaskMention } from './mentions/liveTaskMention';
 import type { MentionHost } from './mentions/mentionHost';
 import { MentionSuggestion } from './mentions/mentionSuggestion';
+import { SentenceSelection } from './selection/sentenceSelection';
 import { TaskHighlight, TaskHighlightKeys, noTaskHost, type TaskHost } from './tasks/taskHighlight';
 import { TaskInputMode } from './tasks/taskInputMode';
 import { TaskKeys, type TaskKeysHost } from './tasks/taskKeys';
@@ -94,5 +95,6 @@ export function buildExtensions(options: ExtensionOptions = {}): AnyExtension[] 
     ColorBreakOnEnter,
     TaskHighlightKeys.configure({ host }),
     TaskKeys.configure({ host: options.taskKeys ?? null }),
+    SentenceSelection,
   ];
 }

@@ -1,0 +1,333 @@
+// The floating toolbar over a text selection (`selectionBubbleMenu`): marks,
+// headings, lists and quote, text and background colour, link, picture and
+// Pin as Task. It hangs on the end of the selection nearer to where the mouse
+// button was released, above the text (below inside a table, whose own
+// toolbar sits above it), and every action applies to the last non-empty
+// selection, so a click on the toolbar never loses what was selected.
+import type { ChainedCommands, Editor } from '@tiptap/core';
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
+import { useT } from '../../i18n';
+import { kBackgroundColors, kTextColors, type PaletteColor } from '../palettes';
+import { scrollParentOf } from '../taskJump';
+import { ToolbarIcon, type ToolbarIconName } from './toolbarIcons';
+import { anchorEnd, pickerOpensUpward, swatchRows, toolbarPlacement, type Box } from './toolbarPlacement';
+import { useSelectionTracking, type Range } from './useSelectionTracking';
+import './SelectionToolbar.css';
+
+type PickerKind = 'text' | 'background';
+
+function insideTable(editor: Editor, pos: number): boolean {
+  const $pos = editor.state.doc.resolve(pos);
+  for (let depth = $pos.depth; depth > 0; depth -= 1) if ($pos.node(depth).type.name === 'table') return true;
+  return false;
+}
+
+function boxAt(editor: Editor, pos: number, side: -1 | 1): Box {
+  const { left, top, right, bottom } = editor.view.coordsAtPos(pos, side);
+  return { left, top, right, bottom };
+}
+
+interface ButtonProps {
+  title: string;
+  /** The button's text names it; otherwise the title does. */
+  labelled?: boolean;
+  pressed?: boolean;
+  className?: string;
+  onClick: () => void;
+  children: ReactNode;
+}
+
+function ToolButton({ title, labelled, pressed, className, onClick, children }: ButtonProps) {
+  return (
+    <button
+      type="button"
+      className={className ?? 'selection-toolbar-button'}
+      title={title}
+      aria-label={labelled ? undefined : title}
+      aria-pressed={pressed}
+      onClick={onClick}
+    >
+      {children}
+    </button>
+  );
+}
+
+interface ColorPickerProps {
+  kind: PickerKind;
+  title: string;
+  icon: ToolbarIconName;
+  current: string | null;
+  open: boolean;
+  onToggle: () => void;
+  onChoose: (value: string | null) => void;
+}
+
+function ColorPicker({ kind, title, icon, current, open, onToggle, onChoose }: ColorPickerProps) {
+  const { t } = useT();
+  const button = useRef<HTMLButtonElement | null>(null);
+  const [upward, setUpward] = useState(false);
+  useLayoutEffect(() => {
+    if (open && button.current)
+      setUpward(pickerOpensUpward(button.current.getBoundingClientRect().bottom, window.innerHeight));
+  }, [open]);
+  const palette: readonly PaletteColor[] = kind === 'text' ? kTextColors : kBackgroundColors;
+  return (
+    <div className="selection-toolbar-picker-holder">
+      <button
+        ref={button}
+        type="button"
+        className="selection-toolbar-button"
+        title={title}
+        aria-label={title}
+        aria-haspopup="true"
+        aria-expanded={open}
+        onClick={onToggle}
+      >
+        <span className="selection-toolbar-color-icon">
+          <ToolbarIcon name={icon} />
+          <span className="selection-toolbar-color-bar" style={{ background: current ?? 'currentColor' }} />
+        </span>
+      </button>
+      {open && (
+        <div
+          className={`selection-toolbar-picker ${upward ? 'upward' : ''}`}
+          role="dialog"
+          aria-label={title}
+          data-kind={kind}
+        >
+          <div className="selection-toolbar-picker-title">{title}</div>
+          {swatchRows(palette).map((row, index) => (
+            <div key={index} className="selection-toolbar-swatch-row">
+              {row.map((color) => (
+                <button
+                  key={color.labelKey}
+                  type="button"
+                  className={`selection-toolbar-swatch ${color.value === null ? 'none' : ''}`}
+                  data-kind={kind}
+                  title={t(color.labelKey)}
+                  aria-label={t(color.labelKey)}
+                  aria-pressed={(current ?? null) === color.value}
+                  style={
+                    color.value === null
+                      ? undefined
+                      : kind === 'text'
+                        ? { color: color.value }
+                        : { background: color.value }
+                  }
+                  onClick={() => onChoose(color.value)}
+                >
+                  {kind === 'text' && color.value !== null ? 'A' : null}
+                </button>
+              ))}
+            </div>
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}
+
+export interface SelectionToolbarProps {
+  editor: Editor | null;
+}
+
+export function SelectionToolbar({ editor }: SelectionToolbarProps) {
+  const { t } = useT();
+  const tracking = useSelectionTracking(editor);
+  const root = useRef<HTMLDivElement | null>(null);
+  const [picker, setPicker] = useState<PickerKind | null>(null);
+  const [place, setPlace] = useState<{ left: number; top: number; below: boolean } | null>(null);
+  const { visible, revision, release } = tracking;
+
+  useEffect(() => {
+    if (!visible) setPicker(null);
+  }, [visible]);
+
+  // Follows the selection as it changes and as the page scrolls or resizes.
+  useLayoutEffect(() => {
+    if (!visible || !editor || !root.current) {
+      setPlace(null);
+      return;
+    }
+    const element = root.current;
+    const reposition = () => {
+      const { selection } = editor.state;
+      const start = boxAt(editor, selection.from, 1);
+      const end = boxAt(editor, selection.to, -1);
+      const headIsEnd = selection.head >= selection.anchor;
+      const anchor = anchorEnd(start, end, release.current, headIsEnd) === 'start' ? start : end;
+      const scroller = scrollParentOf(editor.view.dom)?.getBoundingClientRect();
+      const viewTop = scroller?.top ?? 0;
+      const viewBottom = scroller?.bottom ?? window.innerHeight;
+      // A selection scrolled out of sight takes its toolbar with it.
+      if (anchor.bottom < viewTop || anchor.top > viewBottom) {
+        setPlace(null);
+        return;
+      }
+      setPlace(
+        toolbarPlacement(
+          anchor,
+          { width: element.offsetWidth, height: element.offsetHeight },
+          { width: window.innerWidth, height: window.innerHeight, top: viewTop, left: scroller?.left, right: scroller?.right },
+          insideTable(editor, selection.from),
+        ),
+      );
+    };
+    reposition();
+    window.addEventListener('scroll', reposition, true);
+    window.addEventListener('resize', reposition);
+    return () => {
+      window.removeEventListener('scroll', reposition, true);
+      window.removeEventListener('resize', reposition);
+    };
+  }, [visible, editor, revision, release]);
+
+  useEffect(() => {
+    if (!picker) return;
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape') return;
+      event.preventDefault();
+      event.stopPropagation();
+      setPicker(null);
+    };
+    window.addEventListener('keydown', onKeyDown, true);
+    return () => window.removeEventListener('keydown', onKeyDown, true);
+  }, [picker]);
+
+  if (!editor || !visible) return null;
+
+  /** Runs `apply` on the last non-empty selection, focus kept in the text. */
+  const run = (apply: (chain: ChainedCommands, range: Range) => ChainedCommands) => {
+    const range = tracking.lastRange();
+    if (!range) return;
+    apply(editor.chain().focus(null, { scrollIntoView: false }).setTextSelection(range), range).run();
+  };
+  const choose = (kind: PickerKind, value: string | null) => {
+    setPicker(null);
+    run((chain) =>
+      kind === 'text'
+        ? value
+          ? chain.setColor(value)
+          : chain.unsetColor()
+        : value
+          ? chain.setHighlight({ color: value })
+          : chain.unsetHighlight(),
+    );
+  };
+  const textColor = (editor.getAttributes('textStyle').color as string | undefined) ?? null;
+  const highlightColor = (editor.getAttributes('highlight').color as string | undefined) ?? null;
+
+  return createPortal(
+    <div
+      ref={root}
+      className="selection-toolbar"
+      role="toolbar"
+      aria-label={t('selectionToolbar.label')}
+      data-below={place?.below ?? undefined}
+      style={place ? { left: place.left, top: place.top } : { visibility: 'hidden', left: 0, top: 0 }}
+      // Keeps the editor's focus and selection while the toolbar is used.
+      onMouseDown={(event) => event.preventDefault()}
+    >
+      <ToolButton title={t('selectionToolbar.bold')} pressed={editor.isActive('bold')} onClick={() => run((c) => c.toggleBold())}>
+        <b>B</b>
+      </ToolButton>
+      <ToolButton title={t('selectionToolbar.italic')} pressed={editor.isActive('italic')} onClick={() => run((c) => c.toggleItalic())}>
+        <i className="selection-toolbar-italic">I</i>
+      </ToolButton>
+      <ToolButton
+        title={t('selectionToolbar.underline')}
+        pressed={editor.isActive('underline')}
+        onClick={() => run((c) => c.toggleUnderline())}
+      >
+        <u>U</u>
+      </ToolButton>
+      <ToolButton title={t('selectionToolbar.strike')} pressed={editor.isActive('strike')} onClick={() => run((c) => c.toggleStrike())}>
+        <s>S</s>
+      </ToolButton>
+      <span className="selection-toolbar-separator" />
+      {([1, 2, 3] as const).map((level) => (
+        <ToolButton
+          key={level}
+          title={t(`selectionToolbar.heading${level}`)}
+          pressed={editor.isActive('heading', { level })}
+          onClick={() => run((c) => c.toggleHeading({ level }))}
+        >
+          <span className="selection-toolbar-heading">H{level}</span>
+        </ToolButton>
+      ))}
+      <span className="selection-toolbar-separator" />
+      <ToolButton
+        title={t('selectionToolbar.bulletList')}
+        pressed={editor.isActive('bulletList')}
+        onClick={() => run((c) => c.toggleBulletList())}
+      >
+        <ToolbarIcon name="bulletList" />
+      </ToolButton>
+      <ToolButton
+        title={t('selectionToolbar.orderedList')}
+        pressed={editor.isActive('orderedList')}
+        onClick={() => run((c) => c.toggleOrderedList())}
+      >
+        <ToolbarIcon name="orderedList" />
+      </ToolButton>
+      <ToolButton
+        title={t('selectionToolbar.blockquote')}
+        pressed={editor.isActive('blockquote')}
+        onClick={() => run((c) => c.toggleBlockquote())}
+      >
+        <ToolbarIcon name="blockquote" />
+      </ToolButton>
+      <span className="selection-toolbar-separator" />
+      <ColorPicker
+        kind="text"
+        title={t('editor.textColor')}
+        icon="textColor"
+        current={textColor}
+        open={picker === 'text'}
+        onToggle={() => setPicker(picker === 'text' ? null : 'text')}
+        onChoose={(value) => choose('text', value)}
+      />
+      <ColorPicker
+        kind="background"
+        title={t('editor.highlightColor')}
+        icon="highlight"
+        current={highlightColor}
+        open={picker === 'background'}
+        onToggle={() => setPicker(picker === 'background' ? null : 'background')}
+        onChoose={(value) => choose('background', value)}
+      />
+      <span className="selection-toolbar-separator" />
+      <ToolButton
+        title={t('editor.link')}
+        pressed={editor.isActive('link')}
+        onClick={() => {
+          run((c) => c);
+          editor.commands.openLinkDialog();
+        }}
+      >
+        <ToolbarIcon name="link" />
+      </ToolButton>
+      <ToolButton
+        title={t('editor.insertImage')}
+        onClick={() => {
+          // The picture goes to the end of the selection the toolbar acted on.
+          run((c) => c);
+          editor.commands.pickImage();
+        }}
+      >
+        <ToolbarIcon name="image" />
+      </ToolButton>
+      <span className="selection-toolbar-separator" />
+      <ToolButton
+        title={t('editor.pinAsTask')}
+        labelled
+        className="selection-toolbar-pin"
+        onClick={() => run((c, range) => c.pinAsTask(range))}
+      >
+        {t('selectionToolbar.pin')}
+      </ToolButton>
+    </div>,
+    document.body,
+  );
+}
