@@ -79,7 +79,12 @@ export function buildExtensions(options: ExtensionOptions = {}): AnyExtension[] 
     Color,
     Highlight.configure({ multicolor: true }),
     Underline,
-    EditorImage.configure({ inline: false, allowBase64: true, ...(options.images && { host: options.images }) }),
+    EditorImage.configure({
+      inline: false,
+      allowBase64: true,
+      ...(options.images && { host: options.images }),
+      text: options.text ?? null,
+    }),
     TaskList,
     TaskItem.configure({ nested: true }),
     Details.configure({ persist: true, HTMLAttributes: { class: 'editor-details' } }),

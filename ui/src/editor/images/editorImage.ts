@@ -6,6 +6,7 @@ import type { Editor } from '@tiptap/core';
 import { Plugin, PluginKey } from '@tiptap/pm/state';
 import type { EditorView } from '@tiptap/pm/view';
 import { displaySource, storedSource } from './imageSources';
+import { ResizableImageView } from './resizableImageView';
 
 /** What the editor needs to store a picture; absent without a visible editor. */
 export interface ImageHost {
@@ -76,14 +77,36 @@ function filePastePlugin(editor: () => Editor, host: ImageHost): Plugin {
   });
 }
 
+/** A size in whole CSS pixels: only an all-digit value counts. */
+function pixelSizeAttribute(name: 'width' | 'height') {
+  return {
+    default: null,
+    parseHTML: (element: HTMLElement) => {
+      const value = element.getAttribute(name);
+      const size = value && /^\d+$/.test(value) ? Number.parseInt(value, 10) : 0;
+      return size > 0 ? size : null;
+    },
+    renderHTML: (attributes: Record<string, unknown>) => {
+      const size = attributes[name];
+      return typeof size === 'number' && size > 0 ? { [name]: String(size) } : {};
+    },
+  };
+}
+
 const noImageHost: ImageHost = {
   storeImage: () => Promise.reject(new Error('no image store')),
   reportFailure: () => undefined,
 };
 
-export const EditorImage = Image.extend<{ host: ImageHost } & ReturnType<NonNullable<typeof Image.config.addOptions>>>({
+type EditorImageOptions = {
+  host: ImageHost;
+  /** Interface texts (the resize handles' tooltip); absent without a visible editor. */
+  text: ((key: string) => string) | null;
+} & ReturnType<NonNullable<typeof Image.config.addOptions>>;
+
+export const EditorImage = Image.extend<EditorImageOptions>({
   addOptions() {
-    return { ...this.parent!(), host: noImageHost };
+    return { ...this.parent!(), host: noImageHost, text: null };
   },
 
   addAttributes() {
@@ -94,7 +117,14 @@ export const EditorImage = Image.extend<{ host: ImageHost } & ReturnType<NonNull
         parseHTML: (element: HTMLElement) => storedSource(element.getAttribute('src')),
         renderHTML: (attributes: Record<string, unknown>) => ({ src: displaySource(attributes.src as string | null) }),
       },
+      width: pixelSizeAttribute('width'),
+      height: pixelSizeAttribute('height'),
     };
+  },
+
+  addNodeView() {
+    const handleTitle = this.options.text?.('imageResize.handle') ?? null;
+    return ({ node, view, getPos }) => new ResizableImageView(node, view, getPos, handleTitle);
   },
 
   addCommands() {

@@ -1,0 +1,251 @@
+// The toolbar over the table that holds the caret: rows and columns, cell
+// fill and borders, merging, fitting to the width and deleting the table.
+// Its buttons never take the focus, so a selected range of cells stays
+// selected while it is used.
+import type { Editor } from '@tiptap/core';
+import { useEditorState } from '@tiptap/react';
+import { useEffect, useLayoutEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
+import { useT } from '../../i18n';
+import type { CellBorder } from '../nodes/tableCells';
+import { kBackgroundColors } from '../palettes';
+import { caretInMergedCell, fitTableToWidth, selectsSeveralCells, setCellBorders, tableAtSelection } from './tableCommands';
+import type { BorderMode } from './tablePlans';
+import './tables.css';
+
+/** Gap between the toolbar and the table's top edge. */
+const kGap = 6;
+
+const kBorderChoices: { value: CellBorder | null; labelKey: string }[] = [
+  { value: null, labelKey: 'tableToolbar.borderNone' },
+  { value: 'dashed', labelKey: 'tableToolbar.borderDashed' },
+  { value: 'thin', labelKey: 'tableToolbar.borderThin' },
+  { value: 'thick', labelKey: 'tableToolbar.borderThick' },
+  { value: 'double', labelKey: 'tableToolbar.borderDouble' },
+];
+
+interface TableState {
+  several: boolean;
+  merged: boolean;
+  canMerge: boolean;
+  canSplit: boolean;
+}
+
+function readTableState(editor: Editor | null): TableState | null {
+  if (!editor || !editor.isEditable || !tableAtSelection(editor.state)) return null;
+  return {
+    several: selectsSeveralCells(editor.state),
+    merged: caretInMergedCell(editor.state),
+    canMerge: editor.can().mergeCells(),
+    canSplit: editor.can().splitCell(),
+  };
+}
+
+/** Where the toolbar goes inside `holder`: just above the table's wrapper, flush with its left edge. */
+function useToolbarPlace(editor: Editor | null, shown: boolean, holder: RefObject<HTMLElement | null>) {
+  const [place, setPlace] = useState<{ top: number; left: number } | null>(null);
+  useLayoutEffect(() => {
+    const box = holder.current;
+    if (!editor || !shown || !box) {
+      setPlace(null);
+      return;
+    }
+    const measure = () => {
+      const found = tableAtSelection(editor.state);
+      const dom = found ? editor.view.nodeDOM(found.pos) : null;
+      if (!(dom instanceof HTMLElement)) return;
+      const table = dom.getBoundingClientRect();
+      const frame = box.getBoundingClientRect();
+      setPlace((old) => {
+        const next = { top: Math.round(table.top - frame.top - kGap), left: Math.round(table.left - frame.left) };
+        return old && old.top === next.top && old.left === next.left ? old : next;
+      });
+    };
+    measure();
+    editor.on('transaction', measure);
+    const observer = new ResizeObserver(measure);
+    observer.observe(box);
+    window.addEventListener('resize', measure);
+    return () => {
+      editor.off('transaction', measure);
+      observer.disconnect();
+      window.removeEventListener('resize', measure);
+    };
+  }, [editor, shown, holder]);
+  return place;
+}
+
+/** Closes the open menu on a press outside the toolbar or on Escape. */
+function useMenuDismissal(open: boolean, root: RefObject<HTMLElement | null>, close: () => void) {
+  useEffect(() => {
+    if (!open) return;
+    const onPointerDown = (event: PointerEvent) => {
+      if (!root.current?.contains(event.target as Node)) close();
+    };
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') close();
+    };
+    document.addEventListener('pointerdown', onPointerDown, true);
+    document.addEventListener('keydown', onKeyDown, true);
+    return () => {
+      document.removeEventListener('pointerdown', onPointerDown, true);
+      document.removeEventListener('keydown', onKeyDown, true);
+    };
+  }, [open, root, close]);
+}
+
+interface ToolButtonProps {
+  label: string;
+  title: string;
+  onPress: () => void;
+  disabled?: boolean;
+  danger?: boolean;
+  expanded?: boolean;
+  children?: ReactNode;
+}
+
+function ToolButton({ label, title, onPress, disabled, danger, expanded, children }: ToolButtonProps) {
+  return (
+    <button
+      type="button"
+      className={`table-toolbar-button${danger ? ' danger' : ''}`}
+      title={title}
+      disabled={disabled}
+      aria-haspopup={expanded === undefined ? undefined : 'menu'}
+      aria-expanded={expanded}
+      // Pressing must not move the focus out of the editor: that would drop a cell range.
+      onMouseDown={(event) => event.preventDefault()}
+      onClick={onPress}
+    >
+      {label}
+      {children}
+    </button>
+  );
+}
+
+function Chevron() {
+  return (
+    <svg className="table-toolbar-chevron" width={10} height={10} viewBox="0 0 10 10" aria-hidden="true">
+      <path d="M2 3.5 5 6.5 8 3.5" fill="none" stroke="currentColor" strokeWidth="1.4" strokeLinecap="round" strokeLinejoin="round" />
+    </svg>
+  );
+}
+
+export interface TableToolbarProps {
+  editor: Editor | null;
+  /** The positioned element the toolbar is placed in. */
+  holder: RefObject<HTMLElement | null>;
+}
+
+export function TableToolbar({ editor, holder }: TableToolbarProps) {
+  const { t } = useT();
+  const state = useEditorState({ editor, selector: ({ editor: current }) => readTableState(current) });
+  const place = useToolbarPlace(editor, !!state, holder);
+  const [menu, setMenu] = useState<'color' | 'border' | null>(null);
+  const [mode, setMode] = useState<BorderMode>('outline');
+  const root = useRef<HTMLDivElement | null>(null);
+  const closeMenu = useRef(() => setMenu(null)).current;
+  useMenuDismissal(menu !== null, root, closeMenu);
+  useEffect(() => {
+    if (!state) setMenu(null);
+  }, [state]);
+
+  if (!editor || !state || !place) return null;
+  const chain = () => editor.chain().focus();
+  const borderMode: BorderMode = state.several ? mode : 'outline';
+  const toggle = (which: 'color' | 'border') => setMenu((open) => (open === which ? null : which));
+  const unmerge = state.merged && state.canSplit;
+
+  return (
+    <div
+      ref={root}
+      className="table-toolbar"
+      role="toolbar"
+      aria-label={t('tableToolbar.label')}
+      style={{ top: place.top, left: place.left }}
+    >
+      <ToolButton label={t('tableToolbar.addColumn')} title={t('tableToolbar.addColumnTitle')} onPress={() => chain().addColumnAfter().run()} />
+      <ToolButton label={t('tableToolbar.deleteColumn')} title={t('tableToolbar.deleteColumnTitle')} onPress={() => chain().deleteColumn().run()} />
+      <ToolButton label={t('tableToolbar.addRow')} title={t('tableToolbar.addRowTitle')} onPress={() => chain().addRowAfter().run()} />
+      <ToolButton label={t('tableToolbar.deleteRow')} title={t('tableToolbar.deleteRowTitle')} onPress={() => chain().deleteRow().run()} />
+      <span className="table-toolbar-separator" aria-hidden="true" />
+      <div className="table-toolbar-group">
+        <ToolButton label={t('tableToolbar.color')} title={t('tableToolbar.colorTitle')} expanded={menu === 'color'} onPress={() => toggle('color')}>
+          <Chevron />
+        </ToolButton>
+        {menu === 'color' && (
+          <div className="table-toolbar-menu table-fill-menu" role="menu" onMouseDown={(event) => event.preventDefault()}>
+            {kBackgroundColors.map(({ labelKey, value }) => (
+              <button
+                key={labelKey}
+                type="button"
+                role="menuitem"
+                className={value ? 'table-fill-swatch' : 'table-fill-none'}
+                title={value ? t(labelKey) : t('tableToolbar.noFill')}
+                aria-label={value ? t(labelKey) : t('tableToolbar.noFill')}
+                onClick={() => {
+                  chain().setCellAttribute('backgroundColor', value).run();
+                  setMenu(null);
+                }}
+              >
+                {value ? <span className="table-fill-chip" style={{ background: value }} /> : <span className="table-fill-chip empty" />}
+                {!value && t('tableToolbar.noFill')}
+              </button>
+            ))}
+          </div>
+        )}
+      </div>
+      <div className="table-toolbar-group">
+        <ToolButton label={t('tableToolbar.border')} title={t('tableToolbar.borderTitle')} expanded={menu === 'border'} onPress={() => toggle('border')}>
+          <Chevron />
+        </ToolButton>
+        {menu === 'border' && (
+          <div className="table-toolbar-menu table-border-menu" role="menu" onMouseDown={(event) => event.preventDefault()}>
+            <div className="table-border-modes" role="group">
+              {(['outline', 'eachCell'] as const).map((option) => (
+                <button
+                  key={option}
+                  type="button"
+                  aria-pressed={borderMode === option}
+                  disabled={option === 'eachCell' && !state.several}
+                  onClick={() => setMode(option)}
+                >
+                  {t(option === 'outline' ? 'tableToolbar.outline' : 'tableToolbar.eachCell')}
+                </button>
+              ))}
+            </div>
+            {kBorderChoices.map(({ value, labelKey }) => (
+              <button
+                key={labelKey}
+                type="button"
+                role="menuitem"
+                className="table-border-choice"
+                onClick={() => {
+                  setCellBorders(editor, value, borderMode);
+                  editor.commands.focus();
+                  setMenu(null);
+                }}
+              >
+                <span className={`table-border-sample ${value ?? 'none'}`} aria-hidden="true" />
+                {t(labelKey)}
+              </button>
+            ))}
+          </div>
+        )}
+      </div>
+      <span className="table-toolbar-separator" aria-hidden="true" />
+      {unmerge ? (
+        <ToolButton label={t('tableToolbar.unmerge')} title={t('tableToolbar.unmergeTitle')} onPress={() => chain().splitCell().run()} />
+      ) : (
+        <ToolButton
+          label={t('tableToolbar.merge')}
+          title={t('tableToolbar.mergeTitle')}
+          disabled={!state.canMerge}
+          onPress={() => chain().mergeCells().run()}
+        />
+      )}
+      <ToolButton label={t('tableToolbar.fit')} title={t('tableToolbar.fitTitle')} onPress={() => fitTableToWidth(editor)} />
+      <span className="table-toolbar-separator" aria-hidden="true" />
+      <ToolButton label={t('tableToolbar.delete')} title={t('tableToolbar.deleteTitle')} danger onPress={() => chain().deleteTable().run()} />
+    </div>
+  );
+}
