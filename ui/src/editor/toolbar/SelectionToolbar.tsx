@@ -11,7 +11,8 @@ import { useT } from '../../i18n';
 import { kBackgroundColors, kTextColors, type PaletteColor } from '../palettes';
 import { scrollParentOf } from '../taskJump';
 import { ToolbarIcon, type ToolbarIconName } from './toolbarIcons';
-import { anchorEnd, pickerOpensUpward, swatchRows, toolbarPlacement, type Box } from './toolbarPlacement';
+import { colorTone, swatchRows } from './swatches';
+import { anchorEnd, pickerOpensUpward, toolbarPlacement, type Box } from './toolbarPlacement';
 import { useSelectionTracking, type Range } from './useSelectionTracking';
 import './SelectionToolbar.css';
 
@@ -104,6 +105,7 @@ function ColorPicker({ kind, title, icon, current, open, onToggle, onChoose }: C
                   key={color.labelKey}
                   type="button"
                   className={`selection-toolbar-swatch ${color.value === null ? 'none' : ''}`}
+                  data-tone={kind === 'text' ? (colorTone(color.value) ?? undefined) : undefined}
                   data-kind={kind}
                   title={t(color.labelKey)}
                   aria-label={t(color.labelKey)}

@@ -1,7 +1,8 @@
-// Where the selection toolbar and its colour pickers go.
+// Where the selection toolbar and its colour pickers go, and how swatches are laid out and drawn.
 import { describe, expect, it } from 'vitest';
 import { kBackgroundColors, kTextColors } from '../palettes';
-import { anchorEnd, pickerOpensUpward, swatchRows, toolbarPlacement, type Box } from './toolbarPlacement';
+import { colorTone, swatchRows } from './swatches';
+import { anchorEnd, pickerOpensUpward, toolbarPlacement, type Box } from './toolbarPlacement';
 
 const box = (left: number, top: number, width = 2, height = 20): Box => ({
   left,
@@ -74,5 +75,23 @@ describe('colour pickers', () => {
     expect(swatchRows(kTextColors).flat()).toEqual(kTextColors);
     expect(kTextColors[0]!.value).toBeNull();
     expect(kBackgroundColors[0]!.value).toBeNull();
+  });
+
+  it('give a contrasting backdrop only to letters too light or too dark for a theme', () => {
+    const tones = Object.fromEntries(kTextColors.map((color) => [color.labelKey, colorTone(color.value)]));
+    expect(tones).toEqual({
+      'palette.default': null,
+      'palette.red': null,
+      'palette.orange': null,
+      'palette.yellow': null,
+      'palette.green': null,
+      'palette.blue': null,
+      'palette.purple': null,
+      'palette.pink': null,
+      'palette.gray': null,
+      'palette.dark': 'dark',
+      'palette.light': 'light',
+    });
+    expect([colorTone('#FFFFFF'), colorTone('#000000'), colorTone('red'), colorTone('#fff')]).toEqual(['light', 'dark', null, null]);
   });
 });

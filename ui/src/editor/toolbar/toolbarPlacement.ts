@@ -19,8 +19,6 @@ const kGap = 8;
 const kWindowMargin = 8;
 /** A colour picker opens upwards when less than this remains below its button. */
 export const kPickerRoomBelow = 110;
-/** Swatches per row in a colour picker. */
-export const kSwatchesPerRow = 4;
 
 function distance(box: Box, point: Point): number {
   const dx = Math.max(box.left - point.x, 0, point.x - box.right);
@@ -69,11 +67,4 @@ export function toolbarPlacement(
 /** Whether a colour picker under a button ending at `buttonBottom` opens upwards. */
 export function pickerOpensUpward(buttonBottom: number, windowHeight: number): boolean {
   return windowHeight - buttonBottom < kPickerRoomBelow;
-}
-
-/** Swatches split into rows of four, in palette order. */
-export function swatchRows<T>(swatches: readonly T[]): T[][] {
-  const rows: T[][] = [];
-  for (let i = 0; i < swatches.length; i += kSwatchesPerRow) rows.push(swatches.slice(i, i + kSwatchesPerRow));
-  return rows;
 }
