@@ -140,8 +140,7 @@ describe('table toolbar', () => {
     await caretIn('b2');
     await openMenu('Border');
     const menu = page.getByRole('menu');
-    assert.equal(await menu.getByRole('button', { name: 'Outline' }).getAttribute('aria-pressed'), 'true');
-    assert.ok(await menu.getByRole('button', { name: 'Each cell' }).isDisabled(), 'each cell needs a cell range');
+    assert.equal(await menu.getByRole('button', { name: 'Each cell' }).count(), 0, 'each cell needs a cell range');
     await screenshot(page, 'table-border-menu');
     await menu.getByRole('menuitem', { name: 'Thick' }).click();
 
@@ -165,7 +164,9 @@ describe('table toolbar', () => {
     await cell('b2').click({ modifiers: ['Shift'] });
     await eventually(async () => (await editor().locator('td.selectedCell').count()) === 4, 'a 2×2 cell range');
     await openMenu('Border');
+    assert.equal(await page.getByRole('button', { name: 'Outline' }).getAttribute('aria-pressed'), 'true');
     await page.getByRole('button', { name: 'Each cell' }).click();
+    assert.equal(await page.getByRole('button', { name: 'Each cell' }).getAttribute('aria-pressed'), 'true');
     await page.getByRole('menuitem', { name: 'Dashed' }).click();
     await eventually(async () => (await storedCells()).cells.a1.borderRight === 'dashed', 'the stored dashed borders');
     const { cells } = await storedCells();

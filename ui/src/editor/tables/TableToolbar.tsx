@@ -49,23 +49,30 @@ function useToolbarPlace(editor: Editor | null, shown: boolean, holder: RefObjec
       setPlace(null);
       return;
     }
-    const measure = () => {
+    let frame = 0;
+    const placeNow = () => {
+      frame = 0;
       const found = tableAtSelection(editor.state);
       const dom = found ? editor.view.nodeDOM(found.pos) : null;
       if (!(dom instanceof HTMLElement)) return;
       const table = dom.getBoundingClientRect();
-      const frame = box.getBoundingClientRect();
+      const origin = box.getBoundingClientRect();
       setPlace((old) => {
-        const next = { top: Math.round(table.top - frame.top - kGap), left: Math.round(table.left - frame.left) };
+        const next = { top: Math.round(table.top - origin.top - kGap), left: Math.round(table.left - origin.left) };
         return old && old.top === next.top && old.left === next.left ? old : next;
       });
     };
-    measure();
+    // Measured once a frame at most: a table's rows move with every keystroke typed in them.
+    const measure = () => {
+      if (!frame) frame = requestAnimationFrame(placeNow);
+    };
+    placeNow();
     editor.on('transaction', measure);
     const observer = new ResizeObserver(measure);
     observer.observe(box);
     window.addEventListener('resize', measure);
     return () => {
+      cancelAnimationFrame(frame);
       editor.off('transaction', measure);
       observer.disconnect();
       window.removeEventListener('resize', measure);
@@ -200,19 +207,15 @@ export function TableToolbar({ editor, holder }: TableToolbarProps) {
         </ToolButton>
         {menu === 'border' && (
           <div className="table-toolbar-menu table-border-menu" role="menu" onMouseDown={(event) => event.preventDefault()}>
-            <div className="table-border-modes" role="group">
-              {(['outline', 'eachCell'] as const).map((option) => (
-                <button
-                  key={option}
-                  type="button"
-                  aria-pressed={borderMode === option}
-                  disabled={option === 'eachCell' && !state.several}
-                  onClick={() => setMode(option)}
-                >
-                  {t(option === 'outline' ? 'tableToolbar.outline' : 'tableToolbar.eachCell')}
-                </button>
-              ))}
-            </div>
+            {state.several && (
+              <div className="table-border-modes" role="group">
+                {(['outline', 'eachCell'] as const).map((option) => (
+                  <button key={option} type="button" aria-pressed={borderMode === option} onClick={() => setMode(option)}>
+                    {t(option === 'outline' ? 'tableToolbar.outline' : 'tableToolbar.eachCell')}
+                  </button>
+                ))}
+              </div>
+            )}
             {kBorderChoices.map(({ value, labelKey }) => (
               <button
                 key={labelKey}
