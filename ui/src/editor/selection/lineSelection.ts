@@ -111,10 +111,13 @@ export function textBlockAt(view: EditorView, y: number): { from: number; to: nu
   }
 }
 
-/** Whether a press at this point is in the line gutter left of the editor's text. */
-export function inGutter(view: EditorView, clientX: number, target: EventTarget | null): boolean {
-  const element = target instanceof Element ? target : null;
-  if (element?.closest('input, label, table, mark[data-task-id]')) return false;
+/**
+ * Whether a press at this point is in the line gutter left of the editor's
+ * text. The strip is the holder's own padding, so a press on anything drawn
+ * there (a checkbox, a table, a task mark, a picture's handle) is not one.
+ */
+export function inGutter(view: EditorView, clientX: number, target: EventTarget | null, holder: Element): boolean {
+  if (target !== holder) return false;
   const left = view.dom.getBoundingClientRect().left;
   return clientX < left && clientX >= left - kGutterWidth;
 }

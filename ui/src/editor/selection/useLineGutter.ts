@@ -5,11 +5,6 @@ import type { Editor } from '@tiptap/core';
 import { useCallback, useRef } from 'react';
 import { inGutter, kDragThreshold, selectLineAt } from './lineSelection';
 
-/** Events from pop-ups drawn elsewhere (portals) also bubble through the holder; only its own count. */
-function fromHolder(event: React.MouseEvent): boolean {
-  return event.currentTarget instanceof Node && event.target instanceof Node && event.currentTarget.contains(event.target);
-}
-
 export interface LineGutterHandlers {
   onMouseDown(event: React.MouseEvent): void;
   /** True when the click was the gutter's. */
@@ -21,20 +16,21 @@ export function useLineGutter(editor: Editor | null): LineGutterHandlers {
 
   const onMouseDown = useCallback(
     (event: React.MouseEvent) => {
-      if (!fromHolder(event)) return;
       pressedAt.current = { x: event.clientX, y: event.clientY };
-      if (event.button === 0 && editor && inGutter(editor.view, event.clientX, event.target)) event.preventDefault();
+      if (event.button === 0 && editor && inGutter(editor.view, event.clientX, event.target, event.currentTarget))
+        event.preventDefault();
     },
     [editor],
   );
 
   const onClick = useCallback(
     (event: React.MouseEvent) => {
-      if (!fromHolder(event)) return false;
       const pressed = pressedAt.current;
       pressedAt.current = null;
       if (!editor || editor.isDestroyed || event.button !== 0) return false;
-      if (!inGutter(editor.view, event.clientX, event.target)) return false;
+      // Pop-ups drawn in portals bubble through the holder too; only presses on the
+      // holder itself (its padding) count, and a drag that ends there targets it as well.
+      if (!inGutter(editor.view, event.clientX, event.target, event.currentTarget)) return false;
       if (!pressed || Math.hypot(event.clientX - pressed.x, event.clientY - pressed.y) > kDragThreshold) return false;
       return selectLineAt(editor, event.clientY, event.detail >= 2);
     },
