@@ -1,7 +1,7 @@
 // The small dialog that asks for a link's address: an input pre-filled with
 // the current address, Apply, Remove (only for an existing link) and Cancel.
 // It floats under its anchor; Enter applies, Escape or a press outside closes.
-import { pickerPlacement } from '../mentions/mentionPicker';
+import { popupPlacement } from '../popup';
 import { normalizeLinkAddress } from './linkAddress';
 
 export const kLinkDialogWidth = 320;
@@ -41,7 +41,7 @@ export class LinkDialog {
   constructor(private readonly request: LinkDialogRequest) {
     const { text } = request;
     this.element = document.createElement('div');
-    this.element.className = 'link-dialog';
+    this.element.className = 'editor-popup link-dialog';
     this.element.setAttribute('role', 'dialog');
     this.element.setAttribute('aria-label', text('editor.link'));
     this.input = document.createElement('input');
@@ -112,7 +112,7 @@ export class LinkDialog {
   };
 
   private readonly place = (): void => {
-    const { left, top } = pickerPlacement(
+    const { left, top } = popupPlacement(
       this.request.anchor,
       this.element.offsetHeight,
       { width: window.innerWidth, height: window.innerHeight },

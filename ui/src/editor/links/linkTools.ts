@@ -1,7 +1,7 @@
 // The link dialog's editor side (the `openLinkDialog` command and Mod-Shift-K)
 // and the following of links that are clicked in the document.
 import { Extension, getMarkRange, type Editor } from '@tiptap/core';
-import type { Node as PmNode } from '@tiptap/pm/model';
+import type { MarkType, Node as PmNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState, type Transaction } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
 import { navigateTo } from '../../shell/navigation/routes';
@@ -106,35 +106,33 @@ function anchorOf(editor: Editor, range: Range): { left: number; top: number; bo
   return { left: start.left, top: Math.min(start.top, end.top), bottom: Math.max(start.bottom, end.bottom) };
 }
 
-function applyLink(editor: Editor, target: LinkTargetRange, href: string): void {
+/** Changes the document's links in one focused change. */
+function changeLinks(editor: Editor, change: (tr: Transaction, type: MarkType) => void): void {
   const type = editor.schema.marks.link;
   if (!type) return;
   editor
     .chain()
     .focus()
     .command(({ tr }) => {
-      const mark = type.create({ href });
-      if (target.insert) {
-        tr.insert(target.from, editor.schema.text(href, [mark]));
-        // Typing on after the inserted address does not extend the link.
-        tr.removeStoredMark(type);
-      } else tr.addMark(target.from, target.to, mark);
+      change(tr, type);
       return true;
     })
     .run();
 }
 
+function applyLink(editor: Editor, target: LinkTargetRange, href: string): void {
+  changeLinks(editor, (tr, type) => {
+    const mark = type.create({ href });
+    if (target.insert) {
+      tr.insert(target.from, editor.schema.text(href, [mark]));
+      // Typing on after the inserted address does not extend the link.
+      tr.removeStoredMark(type);
+    } else tr.addMark(target.from, target.to, mark);
+  });
+}
+
 function removeLink(editor: Editor, target: LinkTargetRange): void {
-  const type = editor.schema.marks.link;
-  if (!type) return;
-  editor
-    .chain()
-    .focus()
-    .command(({ tr }) => {
-      tr.removeMark(target.from, target.to, type);
-      return true;
-    })
-    .run();
+  changeLinks(editor, (tr, type) => tr.removeMark(target.from, target.to, type));
 }
 
 /** Follows a clicked link the program knows how to open; true when it did. */

@@ -1,7 +1,7 @@
 // The "/" menu's pop-up: the rows of the filtered commands or of an open
 // submenu, "No commands", the footer hint, keys and pointer choice, and its
 // place under the caret (above it when the window bottom is too close).
-import { movedHighlight, pickerPlacement } from '../mentions/mentionPicker';
+import { CaretPopup, movedHighlight, popupFooter } from '../popup';
 import {
   backToMain,
   stateForQuery,
@@ -45,45 +45,35 @@ function iconElement(icon: SlashIcon): HTMLSpanElement {
 
 export class SlashMenu<E extends SlashEntry> {
   readonly element: HTMLDivElement;
+  private readonly popup = new CaretPopup('slash-menu', kSlashMenuWidth);
   private readonly header: HTMLDivElement;
   private readonly list: HTMLDivElement;
   private readonly footerHint: HTMLSpanElement;
   private readonly footerKey: HTMLElement;
   private state: SlashMenuState | null = null;
-  private caret: (() => DOMRect | null) | null = null;
 
   constructor(
     private readonly main: readonly E[],
     private readonly callbacks: SlashMenuCallbacks<E>,
   ) {
-    this.element = document.createElement('div');
-    this.element.className = 'slash-menu';
-    this.element.setAttribute('role', 'listbox');
+    this.element = this.popup.element;
     this.header = document.createElement('div');
     this.header.className = 'slash-menu-header';
     this.list = document.createElement('div');
     this.list.className = 'slash-menu-list';
-    const footer = document.createElement('div');
-    footer.className = 'slash-menu-footer';
-    this.footerHint = document.createElement('span');
-    this.footerKey = document.createElement('kbd');
-    footer.append(this.footerHint, this.footerKey);
+    const { footer, hint, key } = popupFooter('slash-menu-footer');
+    this.footerHint = hint;
+    this.footerKey = key;
     this.element.append(this.header, this.list, footer);
-    // Keeps the editor's focus and selection while the pointer chooses.
-    this.element.addEventListener('mousedown', (event) => event.preventDefault());
-    document.body.appendChild(this.element);
-    window.addEventListener('scroll', this.place, true);
-    window.addEventListener('resize', this.place);
   }
 
   /** A new query starts over in the main list (or the submenu that opens by itself); the same one only moves the menu. */
   update(query: string, caret: (() => DOMRect | null) | null | undefined): void {
-    this.caret = caret ?? null;
     if (this.state?.query !== query) {
       this.state = stateForQuery(this.main, query);
       this.render();
     }
-    this.place();
+    this.popup.follow(caret);
   }
 
   /** Handles a key while open; true when the key was the menu's. */
@@ -111,9 +101,7 @@ export class SlashMenu<E extends SlashEntry> {
   }
 
   destroy(): void {
-    window.removeEventListener('scroll', this.place, true);
-    window.removeEventListener('resize', this.place);
-    this.element.remove();
+    this.popup.destroy();
   }
 
   private pick(entry: E): void {
@@ -139,14 +127,14 @@ export class SlashMenu<E extends SlashEntry> {
     this.list.replaceChildren();
     if (entries.length === 0) {
       const empty = document.createElement('div');
-      empty.className = 'slash-menu-empty';
+      empty.className = 'editor-popup-empty slash-menu-empty';
       empty.textContent = this.callbacks.text('slashMenu.noCommands');
       this.list.append(empty);
       return;
     }
     entries.forEach((entry, index) => {
       const row = document.createElement('div');
-      row.className = 'slash-menu-row';
+      row.className = 'editor-popup-row slash-menu-row';
       row.setAttribute('role', 'option');
       row.setAttribute('data-command', entry.id);
       row.setAttribute('aria-selected', String(index === state.highlight));
@@ -178,17 +166,4 @@ export class SlashMenu<E extends SlashEntry> {
     });
     this.list.children[state.highlight]?.scrollIntoView({ block: 'nearest' });
   }
-
-  private readonly place = (): void => {
-    const rect = this.caret?.();
-    if (!rect) return;
-    const { left, top } = pickerPlacement(
-      rect,
-      this.element.offsetHeight,
-      { width: window.innerWidth, height: window.innerHeight },
-      kSlashMenuWidth,
-    );
-    this.element.style.left = `${left}px`;
-    this.element.style.top = `${top}px`;
-  };
 }

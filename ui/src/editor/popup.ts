@@ -1,0 +1,94 @@
+// The editor's pop-ups that float at the caret (the "@" picker, the "/" menu)
+// or at a selection (the link dialog): their place, the highlight that wraps
+// around, and the element that follows the caret through scrolling and
+// resizing.
+import './popup.css';
+
+const kCaretGap = 6;
+const kWindowMargin = 8;
+
+export interface PopupPlacement {
+  left: number;
+  top: number;
+}
+
+/**
+ * Where a pop-up of `width` goes for an anchor rectangle: `gap` px below it,
+ * or above when it would overflow the window bottom and fits above; left edge
+ * kept 8 px inside the window.
+ */
+export function popupPlacement(
+  anchor: { left: number; top: number; bottom: number },
+  height: number,
+  window: { width: number; height: number },
+  width: number,
+  gap: number = kCaretGap,
+): PopupPlacement {
+  let top = anchor.bottom + gap;
+  const above = anchor.top - gap - height;
+  if (top + height > window.height && above >= 0) top = above;
+  const maxLeft = window.width - width - kWindowMargin;
+  const left = Math.max(kWindowMargin, Math.min(anchor.left, maxLeft));
+  return { left, top };
+}
+
+/** The highlighted row after a move by `delta`, wrapping around. */
+export function movedHighlight(index: number, delta: number, count: number): number {
+  if (count === 0) return 0;
+  return (((index + delta) % count) + count) % count;
+}
+
+/** A pop-up element in the page that keeps its place under the caret. */
+export class CaretPopup {
+  readonly element: HTMLDivElement;
+  private caret: (() => DOMRect | null) | null = null;
+
+  constructor(
+    className: string,
+    private readonly width: number,
+  ) {
+    this.element = document.createElement('div');
+    this.element.className = `editor-popup ${className}`;
+    this.element.setAttribute('role', 'listbox');
+    // Keeps the editor's focus and selection while the pointer chooses.
+    this.element.addEventListener('mousedown', (event) => event.preventDefault());
+    document.body.appendChild(this.element);
+    window.addEventListener('scroll', this.place, true);
+    window.addEventListener('resize', this.place);
+  }
+
+  /** Places the pop-up at this caret from now on. */
+  follow(caret: (() => DOMRect | null) | null | undefined): void {
+    this.caret = caret ?? null;
+    this.place();
+  }
+
+  destroy(): void {
+    window.removeEventListener('scroll', this.place, true);
+    window.removeEventListener('resize', this.place);
+    this.element.remove();
+  }
+
+  readonly place = (): void => {
+    const rect = this.caret?.();
+    if (!rect) return;
+    const { left, top } = popupPlacement(
+      rect,
+      this.element.offsetHeight,
+      { width: window.innerWidth, height: window.innerHeight },
+      this.width,
+    );
+    this.element.style.left = `${left}px`;
+    this.element.style.top = `${top}px`;
+  };
+}
+
+/** The hint line at a pop-up's bottom: a text and the key that does it. */
+export function popupFooter(className: string): { footer: HTMLDivElement; hint: HTMLSpanElement; key: HTMLElement } {
+  const footer = document.createElement('div');
+  footer.className = `editor-popup-footer ${className}`;
+  const hint = document.createElement('span');
+  const key = document.createElement('kbd');
+  footer.append(hint, key);
+  return { footer, hint, key };
+}
