@@ -5,18 +5,71 @@
 // toolbar sits above it), and every action applies to the last non-empty
 // selection, so a click on the toolbar never loses what was selected.
 import type { ChainedCommands, Editor } from '@tiptap/core';
-import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
+import { Fragment, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useT } from '../../i18n';
 import { kBackgroundColors, kTextColors, type PaletteColor } from '../palettes';
 import { scrollParentOf } from '../taskJump';
-import { ToolbarIcon, type ToolbarIconName } from './toolbarIcons';
+import { Icon, type IconName } from '../../shell/Icon';
 import { colorTone, swatchRows } from './swatches';
 import { anchorEnd, pickerOpensUpward, toolbarPlacement, type Box } from './toolbarPlacement';
 import { useSelectionTracking, type Range } from './useSelectionTracking';
 import './SelectionToolbar.css';
 
 type PickerKind = 'text' | 'background';
+
+/** A button that toggles a mark or block type, shown pressed while the selection has it. */
+interface Toggle {
+  titleKey: string;
+  name: string;
+  attributes?: Record<string, unknown>;
+  apply: (chain: ChainedCommands) => ChainedCommands;
+  face: ReactNode;
+}
+
+const heading = (level: 1 | 2 | 3): Toggle => ({
+  titleKey: `selectionToolbar.heading${level}`,
+  name: 'heading',
+  attributes: { level },
+  apply: (chain) => chain.toggleHeading({ level }),
+  face: <span className="selection-toolbar-heading">H{level}</span>,
+});
+
+/** Marks; headings; lists and quote — each group followed by a separator. */
+const kToggleGroups: Toggle[][] = [
+  [
+    { titleKey: 'selectionToolbar.bold', name: 'bold', apply: (c) => c.toggleBold(), face: <b>B</b> },
+    {
+      titleKey: 'selectionToolbar.italic',
+      name: 'italic',
+      apply: (c) => c.toggleItalic(),
+      face: <i className="selection-toolbar-italic">I</i>,
+    },
+    { titleKey: 'selectionToolbar.underline', name: 'underline', apply: (c) => c.toggleUnderline(), face: <u>U</u> },
+    { titleKey: 'selectionToolbar.strike', name: 'strike', apply: (c) => c.toggleStrike(), face: <s>S</s> },
+  ],
+  [heading(1), heading(2), heading(3)],
+  [
+    {
+      titleKey: 'selectionToolbar.bulletList',
+      name: 'bulletList',
+      apply: (c) => c.toggleBulletList(),
+      face: <Icon name="list" />,
+    },
+    {
+      titleKey: 'selectionToolbar.orderedList',
+      name: 'orderedList',
+      apply: (c) => c.toggleOrderedList(),
+      face: <Icon name="orderedList" />,
+    },
+    {
+      titleKey: 'selectionToolbar.blockquote',
+      name: 'blockquote',
+      apply: (c) => c.toggleBlockquote(),
+      face: <Icon name="blockquote" />,
+    },
+  ],
+];
 
 function insideTable(editor: Editor, pos: number): boolean {
   const $pos = editor.state.doc.resolve(pos);
@@ -57,7 +110,7 @@ function ToolButton({ title, labelled, pressed, className, onClick, children }: 
 interface ColorPickerProps {
   kind: PickerKind;
   title: string;
-  icon: ToolbarIconName;
+  icon: IconName;
   current: string | null;
   open: boolean;
   onToggle: () => void;
@@ -86,7 +139,7 @@ function ColorPicker({ kind, title, icon, current, open, onToggle, onChoose }: C
         onClick={onToggle}
       >
         <span className="selection-toolbar-color-icon">
-          <ToolbarIcon name={icon} />
+          <Icon name={icon} />
           <span className="selection-toolbar-color-bar" style={{ background: current ?? 'currentColor' }} />
         </span>
       </button>
@@ -231,56 +284,21 @@ export function SelectionToolbar({ editor }: SelectionToolbarProps) {
       // Keeps the editor's focus and selection while the toolbar is used.
       onMouseDown={(event) => event.preventDefault()}
     >
-      <ToolButton title={t('selectionToolbar.bold')} pressed={editor.isActive('bold')} onClick={() => run((c) => c.toggleBold())}>
-        <b>B</b>
-      </ToolButton>
-      <ToolButton title={t('selectionToolbar.italic')} pressed={editor.isActive('italic')} onClick={() => run((c) => c.toggleItalic())}>
-        <i className="selection-toolbar-italic">I</i>
-      </ToolButton>
-      <ToolButton
-        title={t('selectionToolbar.underline')}
-        pressed={editor.isActive('underline')}
-        onClick={() => run((c) => c.toggleUnderline())}
-      >
-        <u>U</u>
-      </ToolButton>
-      <ToolButton title={t('selectionToolbar.strike')} pressed={editor.isActive('strike')} onClick={() => run((c) => c.toggleStrike())}>
-        <s>S</s>
-      </ToolButton>
-      <span className="selection-toolbar-separator" />
-      {([1, 2, 3] as const).map((level) => (
-        <ToolButton
-          key={level}
-          title={t(`selectionToolbar.heading${level}`)}
-          pressed={editor.isActive('heading', { level })}
-          onClick={() => run((c) => c.toggleHeading({ level }))}
-        >
-          <span className="selection-toolbar-heading">H{level}</span>
-        </ToolButton>
+      {kToggleGroups.map((group, index) => (
+        <Fragment key={index}>
+          {group.map((toggle) => (
+            <ToolButton
+              key={toggle.titleKey}
+              title={t(toggle.titleKey)}
+              pressed={editor.isActive(toggle.name, toggle.attributes)}
+              onClick={() => run(toggle.apply)}
+            >
+              {toggle.face}
+            </ToolButton>
+          ))}
+          <span className="selection-toolbar-separator" />
+        </Fragment>
       ))}
-      <span className="selection-toolbar-separator" />
-      <ToolButton
-        title={t('selectionToolbar.bulletList')}
-        pressed={editor.isActive('bulletList')}
-        onClick={() => run((c) => c.toggleBulletList())}
-      >
-        <ToolbarIcon name="bulletList" />
-      </ToolButton>
-      <ToolButton
-        title={t('selectionToolbar.orderedList')}
-        pressed={editor.isActive('orderedList')}
-        onClick={() => run((c) => c.toggleOrderedList())}
-      >
-        <ToolbarIcon name="orderedList" />
-      </ToolButton>
-      <ToolButton
-        title={t('selectionToolbar.blockquote')}
-        pressed={editor.isActive('blockquote')}
-        onClick={() => run((c) => c.toggleBlockquote())}
-      >
-        <ToolbarIcon name="blockquote" />
-      </ToolButton>
-      <span className="selection-toolbar-separator" />
       <ColorPicker
         kind="text"
         title={t('editor.textColor')}
@@ -308,7 +326,7 @@ export function SelectionToolbar({ editor }: SelectionToolbarProps) {
           editor.commands.openLinkDialog();
         }}
       >
-        <ToolbarIcon name="link" />
+        <Icon name="link" />
       </ToolButton>
       <ToolButton
         title={t('editor.insertImage')}
@@ -318,7 +336,7 @@ export function SelectionToolbar({ editor }: SelectionToolbarProps) {
           editor.commands.pickImage();
         }}
       >
-        <ToolbarIcon name="image" />
+        <Icon name="image" />
       </ToolButton>
       <span className="selection-toolbar-separator" />
       <ToolButton
