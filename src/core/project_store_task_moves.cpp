@@ -1,4 +1,7 @@
 #include <iostream>
+#include <memory>
+#include <optional>
+#include <string_view>
 
 #include "core/document_ops.h"
 #include "core/project_store.h"
@@ -19,46 +22,78 @@ nlohmann::json fallbackFragment(const Task& task) {
   return fragment;
 }
 
+// Copies of the two live projects a task moves between, with the task's place in
+// the source. Empty (with a warning) when either is missing, the kinds differ or
+// the task is not in the source.
+struct TaskMove {
+  std::size_t sourceIndex = 0;
+  std::size_t targetIndex = 0;
+  std::size_t taskIndex = 0;
+  Project source;
+  Project target;
+
+  TaskPtr task() const { return source.tasks[taskIndex]; }
+
+  // Takes the task out of the source and adds it to the target, both changed at `time`.
+  void transferTask(Millis time) {
+    target.tasks.push_back(task());
+    source.tasks.erase(source.tasks.begin() + static_cast<std::ptrdiff_t>(taskIndex));
+    source.updatedAt = time;
+    target.updatedAt = time;
+  }
+};
+
+std::optional<TaskMove> findTaskMove(const ProjectList& projects, std::string_view operation,
+                                     const std::string& sourceId, const std::string& taskId,
+                                     const std::string& targetId) {
+  if (sourceId == targetId) return std::nullopt;
+  const auto sourceIndex = indexOfProject(projects, sourceId);
+  const auto targetIndex = indexOfProject(projects, targetId);
+  if (!sourceIndex || !targetIndex) return std::nullopt;
+  TaskMove move{*sourceIndex, *targetIndex, 0, *projects[*sourceIndex], *projects[*targetIndex]};
+  if (!sameProjectKind(move.source, move.target)) {
+    std::cerr << "[store] " << operation << ": cross-kind move blocked " << sourceId << " -> "
+              << targetId << '\n';
+    return std::nullopt;
+  }
+  const auto taskIndex = move.source.findTask(taskId);
+  if (!taskIndex) {
+    std::cerr << "[store] " << operation << ": task not found " << taskId << '\n';
+    return std::nullopt;
+  }
+  move.taskIndex = *taskIndex;
+  return move;
+}
+
+// The project list with both projects of the move replaced.
+std::shared_ptr<const ProjectList> withMovedProjects(const ProjectList& projects, TaskMove move) {
+  auto next = std::make_shared<ProjectList>(projects);
+  (*next)[move.sourceIndex] = makeProject(std::move(move.source));
+  (*next)[move.targetIndex] = makeProject(std::move(move.target));
+  return next;
+}
+
 }  // namespace
 
 void ProjectStore::moveTaskToProject(const std::string& sourceId, const std::string& taskId,
                                      const std::string& targetId) {
-  if (sourceId == targetId) return;
-  const auto sourceIndex = indexOfProject(*state_->projects, sourceId);
-  const auto targetIndex = indexOfProject(*state_->projects, targetId);
-  if (!sourceIndex || !targetIndex) return;
-  Project source = *(*state_->projects)[*sourceIndex];
-  Project target = *(*state_->projects)[*targetIndex];
-  if (!sameProjectKind(source, target)) {
-    std::cerr << "[store] moveTaskToProject: cross-kind move blocked " << sourceId << " -> "
-              << targetId << '\n';
-    return;
-  }
-  const auto taskIndex = source.findTask(taskId);
-  if (!taskIndex) {
-    std::cerr << "[store] moveTaskToProject: task not found " << taskId << '\n';
-    return;
-  }
-  const TaskPtr task = source.tasks[*taskIndex];
+  auto move = findTaskMove(*state_->projects, "moveTaskToProject", sourceId, taskId, targetId);
+  if (!move) return;
+  const TaskPtr task = move->task();
   TaskFragmentExtraction extraction =
-      takeTaskFragment(source.content.parse(), task->id, task->markId);
+      takeTaskFragment(move->source.content.parse(), task->id, task->markId);
   if (extraction.fragment.empty()) extraction.fragment = fallbackFragment(*task);
 
   const Millis time = now();
-  source.content = JsonText::fromJson(extraction.document);
-  source.tasks.erase(source.tasks.begin() + static_cast<std::ptrdiff_t>(*taskIndex));
-  source.updatedAt = time;
-  target.content = JsonText::fromJson(appendParagraph(target.content.parse(), extraction.fragment));
-  target.tasks.push_back(task);
-  target.updatedAt = time;
-  const JsonText sourceDocument = source.content;
-  const JsonText targetDocument = target.content;
+  move->transferTask(time);
+  move->source.content = JsonText::fromJson(extraction.document);
+  move->target.content =
+      JsonText::fromJson(appendParagraph(move->target.content.parse(), extraction.fragment));
+  const JsonText sourceDocument = move->source.content;
+  const JsonText targetDocument = move->target.content;
 
-  auto projects = std::make_shared<ProjectList>(*state_->projects);
-  (*projects)[*sourceIndex] = makeProject(std::move(source));
-  (*projects)[*targetIndex] = makeProject(std::move(target));
   StoreState next = draft();
-  next.projects = std::move(projects);
+  next.projects = withMovedProjects(*state_->projects, std::move(*move));
   commit(std::move(next));
 
   // This write carries both documents; older buffered ones must not follow it.
@@ -74,39 +109,19 @@ void ProjectStore::moveTaskToProject(const std::string& sourceId, const std::str
 void ProjectStore::moveTaskRecordAndAppend(const std::string& sourceId, const std::string& taskId,
                                            const std::string& targetId,
                                            const nlohmann::json& fragment) {
-  if (sourceId == targetId) return;
-  const auto sourceIndex = indexOfProject(*state_->projects, sourceId);
-  const auto targetIndex = indexOfProject(*state_->projects, targetId);
-  if (!sourceIndex || !targetIndex) return;
-  Project source = *(*state_->projects)[*sourceIndex];
-  Project target = *(*state_->projects)[*targetIndex];
-  if (!sameProjectKind(source, target)) {
-    std::cerr << "[store] moveTaskRecordAndAppend: cross-kind move blocked " << sourceId << " -> "
-              << targetId << '\n';
-    return;
-  }
-  const auto taskIndex = source.findTask(taskId);
-  if (!taskIndex) {
-    std::cerr << "[store] moveTaskRecordAndAppend: task not found " << taskId << '\n';
-    return;
-  }
-  const TaskPtr task = source.tasks[*taskIndex];
+  auto move =
+      findTaskMove(*state_->projects, "moveTaskRecordAndAppend", sourceId, taskId, targetId);
+  if (!move) return;
   const nlohmann::json nodes =
-      fragment.is_array() && !fragment.empty() ? fragment : fallbackFragment(*task);
+      fragment.is_array() && !fragment.empty() ? fragment : fallbackFragment(*move->task());
 
   const Millis time = now();
-  source.tasks.erase(source.tasks.begin() + static_cast<std::ptrdiff_t>(*taskIndex));
-  source.updatedAt = time;
-  target.content = JsonText::fromJson(appendParagraph(target.content.parse(), nodes));
-  target.tasks.push_back(task);
-  target.updatedAt = time;
-  const JsonText targetDocument = target.content;
+  move->transferTask(time);
+  move->target.content = JsonText::fromJson(appendParagraph(move->target.content.parse(), nodes));
+  const JsonText targetDocument = move->target.content;
 
-  auto projects = std::make_shared<ProjectList>(*state_->projects);
-  (*projects)[*sourceIndex] = makeProject(std::move(source));
-  (*projects)[*targetIndex] = makeProject(std::move(target));
   StoreState next = draft();
-  next.projects = std::move(projects);
+  next.projects = withMovedProjects(*state_->projects, std::move(*move));
   commit(std::move(next));
 
   buffered_.supersedeContent(targetId);
