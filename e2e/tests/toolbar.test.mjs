@@ -248,3 +248,21 @@ describe('line selection from the gutter', () => {
     assert.equal(await selectedText(), kLongLine);
   });
 });
+
+describe('selection toolbar in a table', () => {
+  test('goes below the selection, clear of the table toolbar above the table', async () => {
+    await editor().locator('p').last().click();
+    await page.keyboard.press('Control+End');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('/table');
+    await page.keyboard.press('Enter');
+    await editor().locator('table').waitFor();
+    await page.keyboard.type('Cell words here');
+    const word = await dragOver('words');
+    const bar = await toolbar().boundingBox();
+    assert.ok(bar.y >= word.bottom, 'the toolbar sits below the selection');
+    const tableBar = await page.getByRole('toolbar', { name: 'Table tools' }).boundingBox();
+    assert.ok(tableBar.y + tableBar.height <= bar.y, 'the two toolbars do not overlap');
+    await screenshot(page, 'toolbar-in-table');
+  });
+});
