@@ -188,6 +188,13 @@ describe('selection toolbar', () => {
 
 describe('sentence selection', () => {
   test('Mod-Shift-E grows a caret to its sentence, then leaves the key alone', async () => {
+    // Records whether the editor took each press of E (it then cancels the default action).
+    await page.evaluate(() => {
+      window.ePresses = [];
+      window.addEventListener('keydown', (event) => {
+        if (event.code === 'KeyE') window.ePresses.push(event.defaultPrevented);
+      });
+    });
     const word = await wordBox('epsilon');
     await page.mouse.click(word.left + 3, (word.top + word.bottom) / 2);
     await page.keyboard.press('Control+Shift+E');
@@ -195,6 +202,7 @@ describe('sentence selection', () => {
     await toolbar().waitFor();
     await page.keyboard.press('Control+Shift+E');
     assert.equal(await selectedText(), 'Delta epsilon zeta!');
+    assert.deepEqual(await page.evaluate(() => window.ePresses), [true, false], 'the second press is left to the system');
     // A selection over two sentences grows at both ends.
     const start = await wordBox('beta');
     const end = await wordBox('epsilon');
