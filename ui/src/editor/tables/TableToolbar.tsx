@@ -40,9 +40,9 @@ function readTableState(editor: Editor | null): TableState | null {
   };
 }
 
-/** Where the toolbar goes inside `holder`: just above the table's wrapper, flush with its left edge. */
+/** Where the toolbar goes inside `holder`: just above the table's wrapper, flush with its left edge, no wider than the room to the holder's right edge. */
 function useToolbarPlace(editor: Editor | null, shown: boolean, holder: RefObject<HTMLElement | null>) {
-  const [place, setPlace] = useState<{ top: number; left: number } | null>(null);
+  const [place, setPlace] = useState<{ top: number; left: number; room: number } | null>(null);
   useLayoutEffect(() => {
     const box = holder.current;
     if (!editor || !shown || !box) {
@@ -58,8 +58,12 @@ function useToolbarPlace(editor: Editor | null, shown: boolean, holder: RefObjec
       const table = dom.getBoundingClientRect();
       const origin = box.getBoundingClientRect();
       setPlace((old) => {
-        const next = { top: Math.round(table.top - origin.top - kGap), left: Math.round(table.left - origin.left) };
-        return old && old.top === next.top && old.left === next.left ? old : next;
+        const next = {
+          top: Math.round(table.top - origin.top - kGap),
+          left: Math.round(table.left - origin.left),
+          room: Math.floor(origin.right - Math.max(table.left, origin.left)),
+        };
+        return old && old.top === next.top && old.left === next.left && old.room === next.room ? old : next;
       });
     };
     // Measured once a frame at most: a table's rows move with every keystroke typed in them.
@@ -79,6 +83,16 @@ function useToolbarPlace(editor: Editor | null, shown: boolean, holder: RefObjec
     };
   }, [editor, shown, holder]);
   return place;
+}
+
+/** When a narrow editor wraps the toolbar, a separator left at the end of a line separates nothing. */
+function hideSeparatorsAtLineEnds(toolbar: HTMLElement | null): void {
+  for (const separator of toolbar?.querySelectorAll<HTMLElement>('.table-toolbar-separator') ?? []) {
+    separator.style.visibility = '';
+    const next = separator.nextElementSibling as HTMLElement | null;
+    const wrapped = !!next && next.offsetTop >= separator.offsetTop + separator.offsetHeight;
+    if (wrapped) separator.style.visibility = 'hidden';
+  }
 }
 
 /** Closes the open menu on a press outside the toolbar or on Escape. */
@@ -129,6 +143,20 @@ function ToolButton({ label, title, onPress, disabled, danger, expanded, childre
   );
 }
 
+/** A menu under its toolbar button; it opens towards the left when the window ends first. */
+function ToolbarMenu({ className, children }: { className: string; children: ReactNode }) {
+  const element = useRef<HTMLDivElement | null>(null);
+  useLayoutEffect(() => {
+    const menu = element.current;
+    if (menu && menu.getBoundingClientRect().right > window.innerWidth - kGap) menu.classList.add('to-left');
+  }, []);
+  return (
+    <div ref={element} className={`table-toolbar-menu ${className}`} role="menu" onMouseDown={(event) => event.preventDefault()}>
+      {children}
+    </div>
+  );
+}
+
 function Chevron() {
   return (
     <svg className="table-toolbar-chevron" width={10} height={10} viewBox="0 0 10 10" aria-hidden="true">
@@ -152,6 +180,7 @@ export function TableToolbar({ editor, holder }: TableToolbarProps) {
   const root = useRef<HTMLDivElement | null>(null);
   const closeMenu = useRef(() => setMenu(null)).current;
   useMenuDismissal(menu !== null, root, closeMenu);
+  useLayoutEffect(() => hideSeparatorsAtLineEnds(root.current));
   useEffect(() => {
     if (!state) setMenu(null);
   }, [state]);
@@ -168,7 +197,7 @@ export function TableToolbar({ editor, holder }: TableToolbarProps) {
       className="table-toolbar"
       role="toolbar"
       aria-label={t('tableToolbar.label')}
-      style={{ top: place.top, left: place.left }}
+      style={{ top: place.top, left: place.left, maxWidth: place.room }}
     >
       <ToolButton label={t('tableToolbar.addColumn')} title={t('tableToolbar.addColumnTitle')} onPress={() => chain().addColumnAfter().run()} />
       <ToolButton label={t('tableToolbar.deleteColumn')} title={t('tableToolbar.deleteColumnTitle')} onPress={() => chain().deleteColumn().run()} />
@@ -180,7 +209,7 @@ export function TableToolbar({ editor, holder }: TableToolbarProps) {
           <Chevron />
         </ToolButton>
         {menu === 'color' && (
-          <div className="table-toolbar-menu table-fill-menu" role="menu" onMouseDown={(event) => event.preventDefault()}>
+          <ToolbarMenu className="table-fill-menu">
             {kBackgroundColors.map(({ labelKey, value }) => (
               <button
                 key={labelKey}
@@ -198,7 +227,7 @@ export function TableToolbar({ editor, holder }: TableToolbarProps) {
                 {!value && t('tableToolbar.noFill')}
               </button>
             ))}
-          </div>
+          </ToolbarMenu>
         )}
       </div>
       <div className="table-toolbar-group">
@@ -206,7 +235,7 @@ export function TableToolbar({ editor, holder }: TableToolbarProps) {
           <Chevron />
         </ToolButton>
         {menu === 'border' && (
-          <div className="table-toolbar-menu table-border-menu" role="menu" onMouseDown={(event) => event.preventDefault()}>
+          <ToolbarMenu className="table-border-menu">
             {state.several && (
               <div className="table-border-modes" role="group">
                 {(['outline', 'eachCell'] as const).map((option) => (
@@ -232,7 +261,7 @@ export function TableToolbar({ editor, holder }: TableToolbarProps) {
                 {t(labelKey)}
               </button>
             ))}
-          </div>
+          </ToolbarMenu>
         )}
       </div>
       <span className="table-toolbar-separator" aria-hidden="true" />
