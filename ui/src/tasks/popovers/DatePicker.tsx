@@ -1,0 +1,90 @@
+// A month calendar for a due day. Days are date keys of the workspace's zone;
+// the chosen day is handed on as the end of that day in the zone.
+import { useState } from 'react';
+import { useWorkspace } from '../../engine/hooks';
+import { useT } from '../../i18n';
+import { Icon } from '../../shell/Icon';
+import { monthGrid, monthOf, monthTitle, stepMonth } from '../../shell/daily/calendarGrid';
+import { dateKeyInZone, effectiveZone, endOfDayInstant } from '../dueDates';
+import { placeBelow, type Rect } from './placement';
+import { Popover } from './Popover';
+
+export interface DatePickerProps {
+  anchor: Rect;
+  opener?: Element | null;
+  value: number | null;
+  clearable?: boolean;
+  /** The end of the chosen day in the zone, with its date key; null when cleared. */
+  onSelect: (dueDate: number | null, date: string | null) => void;
+  onClose: () => void;
+}
+
+const kWidth = 232;
+const kGap = 8;
+
+/** Seven abbreviated weekday names, Monday first. */
+function weekdayNames(language: string): string[] {
+  const format = new Intl.DateTimeFormat(language, { weekday: 'short', timeZone: 'UTC' });
+  // 2024-01-01 was a Monday.
+  return Array.from({ length: 7 }, (_, i) => format.format(Date.UTC(2024, 0, 1 + i)));
+}
+
+export function useZone(): string {
+  return effectiveZone(useWorkspace((state) => state.settings.timezone));
+}
+
+export function DatePicker({ anchor, opener, value, clearable, onSelect, onClose }: DatePickerProps) {
+  const { t, language } = useT();
+  const zone = useZone();
+  const today = dateKeyInZone(Date.now(), zone);
+  const selected = value === null ? null : dateKeyInZone(value, zone);
+  const [month, setMonth] = useState(() => monthOf(selected ?? today));
+  const { leading, dates } = monthGrid(month);
+  const trailing = (7 - ((leading + dates.length) % 7)) % 7;
+  const choose = (date: string | null) => {
+    onSelect(date === null ? null : endOfDayInstant(date, zone), date);
+    onClose();
+  };
+  return (
+    <Popover anchor={anchor} opener={opener} place={(a, s, v) => placeBelow(a, s, v, kGap)} onClose={onClose} className="date-picker" width={kWidth}>
+      <div className="date-picker-head">
+        <button type="button" className="popover-icon-button" aria-label="‹" onClick={() => setMonth(stepMonth(month, -1))}>
+          <Icon name="chevronLeft" size={14} />
+        </button>
+        <span className="date-picker-title">{monthTitle(month, language)}</span>
+        <button type="button" className="popover-icon-button" aria-label="›" onClick={() => setMonth(stepMonth(month, 1))}>
+          <Icon name="chevronRight" size={14} />
+        </button>
+      </div>
+      <div className="date-picker-grid">
+        {weekdayNames(language).map((name) => (
+          <span key={name} className="date-picker-weekday">
+            {name}
+          </span>
+        ))}
+        {Array.from({ length: leading }, (_, i) => (
+          <span key={`lead-${i}`} className="date-picker-blank" />
+        ))}
+        {dates.map((date) => (
+          <button
+            key={date}
+            type="button"
+            data-date={date}
+            className={`date-picker-day${date === today ? ' today' : ''}${date === selected ? ' selected' : ''}`}
+            onClick={() => choose(date)}
+          >
+            {Number(date.slice(8))}
+          </button>
+        ))}
+        {Array.from({ length: trailing }, (_, i) => (
+          <span key={`trail-${i}`} className="date-picker-blank" />
+        ))}
+      </div>
+      {clearable && value !== null && (
+        <button type="button" className="date-picker-clear" onClick={() => choose(null)}>
+          {t('datePicker.clearDate')}
+        </button>
+      )}
+    </Popover>
+  );
+}

@@ -1,0 +1,182 @@
+// Everything about one task in a small panel: when it was made, its due date
+// (with or without an exact time), status, priority, the projects that
+// mention it, and its link.
+import { useState } from 'react';
+import { useEngine, useEngineQuery } from '../../engine/hooks';
+import type { Task, TaskDetailsPatch } from '../../engine/protocol';
+import { useT } from '../../i18n';
+import { Icon } from '../../shell/Icon';
+import { absoluteLink, navigateTo, projectLink, taskLink } from '../../shell/navigation/routes';
+import '../../editor/mentions/mentionOps';
+import { dueClock, dueDatePatch, type DueAction } from '../dueDatePatch';
+import { formatDate, formatTime } from '../dueDates';
+import { kPriorities, kStatuses, taskOptions, type TaskOption } from '../taskOps';
+import { DatePicker, useZone } from './DatePicker';
+import { placePreferAbove, type Rect } from './placement';
+import { Popover, rectOf } from './Popover';
+import { TimePicker } from './TimePicker';
+
+export interface TaskPropertiesPanelProps {
+  task: Task;
+  projectId: string;
+  anchor: Rect;
+  opener?: Element | null;
+  onClose: () => void;
+}
+
+const kWidth = 264;
+const kGap = 8;
+
+function OptionButtons<V extends string>({ options, value, onPick }: { options: TaskOption<V>[]; value: V | null; onPick: (value: V) => void }) {
+  return (
+    <div className="props-options">
+      {options.map((option) => {
+        const current = option.value === value;
+        return (
+          <button
+            key={option.value}
+            type="button"
+            aria-pressed={current}
+            className={`props-option${current ? ' current' : ''}`}
+            style={current ? { background: option.color, color: '#fff' } : { background: option.tint, color: option.color }}
+            onClick={() => onPick(option.value)}
+          >
+            {option.label}
+          </button>
+        );
+      })}
+    </div>
+  );
+}
+
+export function TaskPropertiesPanel({ task, projectId, anchor, opener, onClose }: TaskPropertiesPanelProps) {
+  const client = useEngine();
+  const { t, tn } = useT();
+  const zone = useZone();
+  const [picker, setPicker] = useState<{ kind: 'date' | 'time'; element: HTMLElement } | null>(null);
+  const backlinks = useEngineQuery('query.backlinks', { taskId: task.id });
+  const hasTime = task.dueHasTime === true;
+  const overdue = task.dueDate !== null && task.status !== 'done' && task.dueDate < Date.now();
+  const clock = dueClock(task.dueDate, zone);
+
+  const patch = (change: TaskDetailsPatch | null) => {
+    if (change) void client.request('updateTaskDetails', { projectId, taskId: task.id, patch: change });
+  };
+  const due = (action: DueAction) => patch(dueDatePatch({ dueDate: task.dueDate, dueHasTime: hasTime }, action, zone));
+  const togglePicker = (kind: 'date' | 'time', element: HTMLElement) =>
+    setPicker((open) => (open?.kind === kind ? null : { kind, element }));
+  const copyLink = () => {
+    navigator.clipboard?.writeText(absoluteLink(taskLink(projectId, task.id))).catch(() => undefined);
+  };
+
+  return (
+    <Popover anchor={anchor} opener={opener} place={(a, s, v) => placePreferAbove(a, s, v, kGap)} onClose={onClose} className="task-props" width={kWidth} label={t('tasks.properties')}>
+      <div className="props-head">
+        <span className="props-title">{task.text || t('tasks.properties')}</span>
+        <button type="button" className="popover-icon-button" title={t('common.close')} aria-label={t('common.close')} onClick={onClose}>
+          <Icon name="close" size={14} />
+        </button>
+      </div>
+      <section className="props-section">
+        <div className="props-caption">{t('taskSettings.created')}</div>
+        <div className="props-value">
+          {formatDate(task.createdAt, zone)} {formatTime(task.createdAt, zone)}
+        </div>
+      </section>
+      <section className="props-section">
+        <div className="props-caption">
+          <span>{t('taskSettings.dueDate')}</span>
+          <label className="props-switch">
+            <span>{t('taskSettings.exactTime')}</span>
+            <button
+              type="button"
+              role="switch"
+              aria-checked={hasTime}
+              aria-label={t('taskSettings.exactTime')}
+              className={`switch${hasTime ? ' on' : ''}`}
+              onClick={() => due({ kind: 'exactTime', on: !hasTime })}
+            >
+              <span className="switch-knob" />
+            </button>
+          </label>
+        </div>
+        <div className="props-due">
+          <button
+            type="button"
+            className={`props-field props-date${task.dueDate === null ? ' unset' : ''}${overdue ? ' overdue' : ''}`}
+            onClick={(event) => togglePicker('date', event.currentTarget)}
+          >
+            <Icon name="calendar" size={14} />
+            {task.dueDate === null ? t('taskSettings.notSet') : formatDate(task.dueDate, zone)}
+          </button>
+          {hasTime && (
+            <button
+              type="button"
+              className="props-field props-time"
+              disabled={task.dueDate === null}
+              onClick={(event) => togglePicker('time', event.currentTarget)}
+            >
+              {task.dueDate === null ? '09:00' : formatTime(task.dueDate, zone)}
+            </button>
+          )}
+        </div>
+      </section>
+      <section className="props-section">
+        <div className="props-caption">{t('filters.status')}</div>
+        <OptionButtons options={taskOptions('status', kStatuses, t)} value={task.status} onPick={(status) => patch({ status })} />
+      </section>
+      <section className="props-section">
+        <div className="props-caption">{t('filters.priority')}</div>
+        <OptionButtons options={taskOptions('priority', kPriorities, t)} value={task.priority ?? null} onPick={(priority) => patch({ priority })} />
+      </section>
+      <section className="props-section">
+        <div className="props-caption">{t('mentions.backlinksTitle')}</div>
+        {(backlinks.data ?? []).length === 0 ? (
+          <div className="props-muted">{backlinks.data ? t('mentions.backlinksEmpty') : t('common.loading')}</div>
+        ) : (
+          <div className="props-backlinks">
+            {backlinks.data!.map((entry) => (
+              <button
+                key={entry.projectId}
+                type="button"
+                className="props-backlink"
+                onClick={() => {
+                  navigateTo(projectLink(entry.projectId));
+                  onClose();
+                }}
+              >
+                <Icon name="document" size={14} />
+                <span className="props-backlink-name">{entry.projectName}</span>
+                {entry.count > 1 && <span className="props-backlink-count">{tn('mentions.count', entry.count)}</span>}
+              </button>
+            ))}
+          </div>
+        )}
+      </section>
+      <button type="button" className="props-copy" onClick={copyLink}>
+        <Icon name="link" size={14} />
+        {t('common.copyLink')}
+      </button>
+      {picker?.kind === 'date' && (
+        <DatePicker
+          anchor={rectOf(picker.element)}
+          opener={picker.element}
+          value={task.dueDate}
+          clearable
+          onSelect={(_dueDate, date) => due(date === null ? { kind: 'clear' } : { kind: 'day', date })}
+          onClose={() => setPicker(null)}
+        />
+      )}
+      {picker?.kind === 'time' && (
+        <TimePicker
+          anchor={rectOf(picker.element)}
+          opener={picker.element}
+          hour={clock.hour}
+          minute={clock.minute}
+          onSelect={(hour, minute) => due({ kind: 'time', hour, minute })}
+          onClose={() => setPicker(null)}
+        />
+      )}
+    </Popover>
+  );
+}
