@@ -219,10 +219,11 @@ describe('link dialog', () => {
 
 describe('image command', () => {
   test('"/image" opens the file chooser; the picture is stored as a reference', async () => {
+    // Waiting starts early: the browser intercepts the chooser only once asked to.
+    const chooser = page.waitForEvent('filechooser');
     await newLine();
     await page.keyboard.type('/image');
     await eventually(async () => JSON.stringify(await rowIds()) === '["image"]', 'only Image left');
-    const chooser = page.waitForEvent('filechooser');
     await page.keyboard.press('Enter');
     await (await chooser).setFiles({ name: 'dot.png', mimeType: 'image/png', buffer: kPng });
     await editor().locator('img').first().waitFor();

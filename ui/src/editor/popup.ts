@@ -2,6 +2,7 @@
 // or at a selection (the link dialog): their place, the highlight that wraps
 // around, and the element that follows the caret through scrolling and
 // resizing.
+import type { Node as PmNode } from '@tiptap/pm/model';
 import './popup.css';
 
 const kCaretGap = 6;
@@ -91,4 +92,49 @@ export function popupFooter(className: string): { footer: HTMLDivElement; hint: 
   const key = document.createElement('kbd');
   footer.append(hint, key);
   return { footer, hint, key };
+}
+
+/**
+ * One choosable row: `hover` runs when the pointer moves onto it, `choose`
+ * when it is pressed (the press does not take the editor's focus).
+ */
+export function popupRow(className: string, selected: boolean, hover: () => void, choose: () => void): HTMLDivElement {
+  const row = document.createElement('div');
+  row.className = `editor-popup-row ${className}`;
+  row.setAttribute('role', 'option');
+  row.setAttribute('aria-selected', String(selected));
+  row.addEventListener('mousemove', hover);
+  row.addEventListener('mousedown', (event) => {
+    event.preventDefault();
+    choose();
+  });
+  return row;
+}
+
+/**
+ * Whether a trigger character typed at `from` opens its pop-up: at the start
+ * of a block or after a space, even when marks split the text there.
+ */
+export function triggerAllowedAt(doc: PmNode, from: number): boolean {
+  if (doc.resolve(from).parentOffset === 0) return true;
+  const before = doc.textBetween(from - 1, from, '\n', '\ufffc');
+  return before === ' ' || before === '\u00a0';
+}
+
+/** A row's two lines of text (a name and a muted line below), each with its class. */
+export function popupRowText(
+  classes: { box: string; first: string; second: string },
+  first: string,
+  second: string,
+): HTMLSpanElement {
+  const box = document.createElement('span');
+  box.className = classes.box;
+  const top = document.createElement('span');
+  top.className = classes.first;
+  top.textContent = first;
+  const bottom = document.createElement('span');
+  bottom.className = classes.second;
+  bottom.textContent = second;
+  box.append(top, bottom);
+  return box;
 }

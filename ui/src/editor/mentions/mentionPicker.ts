@@ -1,7 +1,7 @@
 // The "@" picker's pop-up: rows of candidates (status dot, label, project
 // name), "No tasks found", a footer, keyboard and pointer choice, and its
 // place under the caret (above it when the window bottom is too close).
-import { CaretPopup, movedHighlight, popupFooter, popupPlacement, type PopupPlacement } from '../popup';
+import { CaretPopup, movedHighlight, popupFooter, popupPlacement, popupRow, popupRowText, type PopupPlacement } from '../popup';
 import type { MentionCandidate } from './mentionOps';
 
 export const kPickerWidth = 300;
@@ -77,33 +77,26 @@ export class MentionPicker {
       return;
     }
     this.items.forEach((item, index) => {
-      const row = document.createElement('div');
-      row.className = 'editor-popup-row mention-picker-row';
-      row.setAttribute('role', 'option');
+      const row = popupRow(
+        'mention-picker-row',
+        index === this.highlight,
+        () => {
+          if (this.highlight === index) return;
+          this.highlight = index;
+          this.render();
+        },
+        () => this.callbacks.choose(item),
+      );
       row.setAttribute('data-task-id', item.id);
-      row.setAttribute('aria-selected', String(index === this.highlight));
       const dot = document.createElement('span');
       dot.className = 'mention-picker-dot';
       dot.style.background = this.callbacks.statusColor(item);
-      const text = document.createElement('span');
-      text.className = 'mention-picker-text';
-      const label = document.createElement('span');
-      label.className = 'mention-picker-label';
-      label.textContent = item.label;
-      const project = document.createElement('span');
-      project.className = 'mention-picker-project';
-      project.textContent = item.projectName;
-      text.append(label, project);
+      const text = popupRowText(
+        { box: 'mention-picker-text', first: 'mention-picker-label', second: 'mention-picker-project' },
+        item.label,
+        item.projectName,
+      );
       row.append(dot, text);
-      row.addEventListener('mousemove', () => {
-        if (this.highlight === index) return;
-        this.highlight = index;
-        this.render();
-      });
-      row.addEventListener('mousedown', (event) => {
-        event.preventDefault();
-        this.callbacks.choose(item);
-      });
       this.list.append(row);
     });
     this.list.children[this.highlight]?.scrollIntoView({ block: 'nearest' });

@@ -4,6 +4,7 @@
 import { Extension } from '@tiptap/core';
 import { PluginKey } from '@tiptap/pm/state';
 import Suggestion from '@tiptap/suggestion';
+import { triggerAllowedAt } from '../popup';
 import type { MentionHost } from './mentionHost';
 import type { MentionCandidate } from './mentionOps';
 import { MentionPicker } from './mentionPicker';
@@ -33,12 +34,7 @@ export const MentionSuggestion = Extension.create<MentionSuggestionOptions>({
         char: '@',
         allowSpaces: false,
         allowedPrefixes: [' ', '\u00a0'],
-        // At the start of a block or after a space, even when marks split the text there.
-        allow: ({ state, range }) => {
-          if (state.doc.resolve(range.from).parentOffset === 0) return true;
-          const before = state.doc.textBetween(range.from - 1, range.from, '\n', '\ufffc');
-          return before === ' ' || before === '\u00a0';
-        },
+        allow: ({ state, range }) => triggerAllowedAt(state.doc, range.from),
         decorationClass: 'mention-query',
         items: async ({ query }) => {
           try {

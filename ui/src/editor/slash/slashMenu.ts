@@ -1,7 +1,7 @@
 // The "/" menu's pop-up: the rows of the filtered commands or of an open
 // submenu, "No commands", the footer hint, keys and pointer choice, and its
 // place under the caret (above it when the window bottom is too close).
-import { CaretPopup, movedHighlight, popupFooter } from '../popup';
+import { CaretPopup, movedHighlight, popupFooter, popupRow, popupRowText } from '../popup';
 import {
   backToMain,
   stateForQuery,
@@ -133,20 +133,20 @@ export class SlashMenu<E extends SlashEntry> {
       return;
     }
     entries.forEach((entry, index) => {
-      const row = document.createElement('div');
-      row.className = 'editor-popup-row slash-menu-row';
-      row.setAttribute('role', 'option');
+      const row = popupRow(
+        'slash-menu-row',
+        index === state.highlight,
+        () => {
+          if (this.state?.highlight !== index) this.setState({ ...this.state!, highlight: index });
+        },
+        () => this.pick(entry),
+      );
       row.setAttribute('data-command', entry.id);
-      row.setAttribute('aria-selected', String(index === state.highlight));
-      const text = document.createElement('span');
-      text.className = 'slash-menu-text';
-      const title = document.createElement('span');
-      title.className = 'slash-menu-title';
-      title.textContent = entry.title;
-      const description = document.createElement('span');
-      description.className = 'slash-menu-description';
-      description.textContent = entry.description;
-      text.append(title, description);
+      const text = popupRowText(
+        { box: 'slash-menu-text', first: 'slash-menu-title', second: 'slash-menu-description' },
+        entry.title,
+        entry.description,
+      );
       row.append(iconElement(entry.icon), text);
       if (entry.submenu) {
         const more = document.createElement('span');
@@ -154,14 +154,6 @@ export class SlashMenu<E extends SlashEntry> {
         more.textContent = '›';
         row.append(more);
       }
-      row.addEventListener('mousemove', () => {
-        if (this.state?.highlight === index) return;
-        this.setState({ ...this.state!, highlight: index });
-      });
-      row.addEventListener('mousedown', (event) => {
-        event.preventDefault();
-        this.pick(entry);
-      });
       this.list.append(row);
     });
     this.list.children[state.highlight]?.scrollIntoView({ block: 'nearest' });

@@ -4,6 +4,7 @@
 import { Extension } from '@tiptap/core';
 import { PluginKey } from '@tiptap/pm/state';
 import Suggestion from '@tiptap/suggestion';
+import { triggerAllowedAt } from '../popup';
 import { slashCommands, type SlashCommandEntry, type SlashText } from './slashCommands';
 import { SlashMenu } from './slashMenu';
 import './slash.css';
@@ -34,15 +35,9 @@ export const SlashCommands = Extension.create<SlashCommandsOptions>({
         char: '/',
         allowSpaces: false,
         allowedPrefixes: [' ', '\u00a0'],
-        // At the start of a block or after a space, even when marks split the
-        // text there; never inside code, where "/" is ordinary text.
-        allow: ({ state, range }) => {
-          const $from = state.doc.resolve(range.from);
-          if ($from.parent.type.spec.code) return false;
-          if ($from.parentOffset === 0) return true;
-          const before = state.doc.textBetween(range.from - 1, range.from, '\n', '\ufffc');
-          return before === ' ' || before === '\u00a0';
-        },
+        // Never inside code, where "/" is ordinary text.
+        allow: ({ state, range }) =>
+          !state.doc.resolve(range.from).parent.type.spec.code && triggerAllowedAt(state.doc, range.from),
         decorationClass: 'slash-query',
         command: ({ editor, range, props }) => props.run?.(editor, range),
         render: () => {
