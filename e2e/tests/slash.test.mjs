@@ -2,7 +2,8 @@
 // from a query, "No commands", the colour submenu that opens by itself, the
 // turn-into submenu that never toggles a list off, an uncoloured line after
 // Enter at the end of red text, links with and without a scheme (and their
-// removal), and a picture from the file chooser stored as a reference.
+// removal), clicks on links to a route and to the web, and a picture from the
+// file chooser stored as a reference.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { engineRequest, eventually, openProject, screenshot, startApp } from '../harness.mjs';
@@ -132,11 +133,31 @@ describe('slash menu', () => {
     assert.equal(await plain.textContent(), 'plain line');
     assert.equal(await plain.locator('span').count(), 0);
     assert.equal(await editor().locator('p', { hasText: 'Warning sign now' }).locator('span').textContent(), 'Warning sign now');
+    // Typed into the middle, text takes the red of its neighbours.
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Home');
+    for (let i = 0; i < 3; i += 1) await page.keyboard.press('ArrowRight');
+    await page.keyboard.type('X');
+    assert.equal(await editor().locator('p', { hasText: 'WarXning sign now' }).locator('span').textContent(), 'WarXning sign now');
     await eventually(async () => {
-      const [red] = await storedBlocks((block) => textOf(block) === 'Warning sign now');
+      const [red] = await storedBlocks((block) => textOf(block) === 'WarXning sign now');
       const [line] = await storedBlocks((block) => textOf(block) === 'plain line');
       return red?.content?.[0]?.marks?.[0]?.attrs?.color === '#ef4444' && line && !line.content[0].marks;
     }, 'the stored red block and plain line');
+  });
+
+  test('a colour chosen in an empty block applies to what is typed next', async () => {
+    await newLine();
+    await page.keyboard.type('/colour');
+    await eventually(async () => (await menu().locator('.slash-menu-header').textContent()) === 'Color', 'the colour submenu');
+    for (let i = 0; i < 5; i += 1) await page.keyboard.press('ArrowDown');
+    assert.equal(await highlighted(), 'text-blue');
+    await page.keyboard.press('Enter');
+    await menu().waitFor({ state: 'detached' });
+    await page.keyboard.type('blue words');
+    const span = editor().locator('p').last().locator('span');
+    assert.equal(await span.textContent(), 'blue words');
+    assert.equal(await span.evaluate((element) => getComputedStyle(element).color), 'rgb(59, 130, 246)');
   });
 
   test('Turn into › Bulleted list keeps a bullet list; the main entry toggles it off', async () => {
@@ -214,6 +235,39 @@ describe('link dialog', () => {
       const linked = block?.content?.find((node) => node.marks?.some((mark) => mark.type === 'link'));
       return linked?.text === 'MAILTO:x@y.z' && linked.marks[0].attrs.href === 'MAILTO:x@y.z';
     }, 'the stored mail link');
+  });
+});
+
+describe('following links', () => {
+  /** A new line "<text> <word>" with `word` linked to `href` through the dialog. */
+  async function linkedWord(text, word, href) {
+    await newLine();
+    await page.keyboard.type(`${text} ${word}`);
+    for (let i = 0; i < word.length; i += 1) await page.keyboard.press('Shift+ArrowLeft');
+    await page.keyboard.press('Control+Shift+K');
+    await dialog().locator('input').fill(href);
+    await page.keyboard.press('Enter');
+    await dialog().waitFor({ state: 'detached' });
+    return editor().locator('a', { hasText: word });
+  }
+
+  test('a link to a route of the program navigates inside it', async () => {
+    const origin = new URL(app.engine.url).origin;
+    const link = await linkedWord('See all', 'tasks', `${origin}/#/all-tasks`);
+    await link.click();
+    await eventually(async () => page.url().endsWith('#/all-tasks'), 'the All Tasks route');
+    assert.equal(await page.locator('.text-editor').count(), 0);
+    await openProject(page, kProject);
+  });
+
+  test('a web link opens a new window and leaves the program where it is', async () => {
+    const link = await linkedWord('Read the', 'manual', 'https://example.com/manual');
+    const address = page.url();
+    const opened = page.context().waitForEvent('page');
+    await link.click();
+    const popup = await opened;
+    assert.equal(page.url(), address);
+    await popup.close();
   });
 });
 
