@@ -66,15 +66,7 @@ export function buildExtensions(options: ExtensionOptions = {}): AnyExtension[] 
     TaskHighlight,
     LiveTaskMention.configure({ host: options.mentions ?? null }),
     MentionSuggestion.configure({ host: options.mentions ?? null }),
-    EditorPlaceholders.configure({
-      texts: options.text
-        ? {
-            doc: options.text('editor.placeholderDoc'),
-            toggle: options.text('editor.placeholderToggle'),
-            todo: options.text('editor.placeholderTodo'),
-          }
-        : null,
-    }),
+    EditorPlaceholders.configure({ text: options.text ?? null }),
     TextStyle,
     Color,
     Highlight.configure({ multicolor: true }),

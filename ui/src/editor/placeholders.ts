@@ -22,7 +22,17 @@ export function placeholderFor(node: PmNode, parent: PmNode, index: number, text
   return null;
 }
 
-function decorate(doc: PmNode, texts: PlaceholderTexts): DecorationSet {
+/** The hints in the current language. */
+function currentTexts(text: (key: string) => string): PlaceholderTexts {
+  return {
+    doc: text('editor.placeholderDoc'),
+    toggle: text('editor.placeholderToggle'),
+    todo: text('editor.placeholderTodo'),
+  };
+}
+
+function decorate(doc: PmNode, text: (key: string) => string): DecorationSet {
+  const texts = currentTexts(text);
   const decorations: Decoration[] = [];
   doc.descendants((node, pos, parent, index) => {
     if (!node.isTextblock) return true;
@@ -36,23 +46,24 @@ function decorate(doc: PmNode, texts: PlaceholderTexts): DecorationSet {
 
 const kPlaceholderKey = new PluginKey<DecorationSet>('editorPlaceholders');
 
-export const EditorPlaceholders = Extension.create<{ texts: PlaceholderTexts | null }>({
+export const EditorPlaceholders = Extension.create<{ text: ((key: string) => string) | null }>({
   name: 'placeholders',
 
   addOptions() {
-    return { texts: null };
+    return { text: null };
   },
 
   addProseMirrorPlugins() {
-    const texts = this.options.texts;
-    if (!texts) return [];
+    const text = this.options.text;
+    if (!text) return [];
     return [
       new Plugin<DecorationSet>({
         key: kPlaceholderKey,
         state: {
-          init: (_, state) => decorate(state.doc, texts),
-          // Recomputed only when the document changes; the walk skips inline content.
-          apply: (tr, previous) => (tr.docChanged ? decorate(tr.doc, texts) : previous),
+          init: (_, state) => decorate(state.doc, text),
+          // Recomputed only when the document changes (in the language of
+          // the moment); the walk skips inline content.
+          apply: (tr, previous) => (tr.docChanged ? decorate(tr.doc, text) : previous),
         },
         props: {
           decorations: (state) => kPlaceholderKey.getState(state),
