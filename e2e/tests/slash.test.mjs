@@ -1,6 +1,7 @@
 // The editor's "/" menu, colour break and link dialog end to end: a heading
 // from a query, "No commands", the colour submenu that opens by itself, the
-// turn-into submenu that never toggles a list off, an uncoloured line after
+// turn-into submenu that never toggles a list off, the toggle and to-do
+// hints, an uncoloured line after
 // Enter at the end of red text, links with and without a scheme (and their
 // removal), clicks on links to a route and to the web, and a picture from the
 // file chooser stored as a reference.
@@ -180,6 +181,30 @@ describe('slash menu', () => {
     await menu().waitFor({ state: 'detached' });
     assert.equal(await editor().locator('ul li', { hasText: 'item one' }).count(), 0);
     assert.equal(await editor().locator(':scope > p', { hasText: 'item one' }).count(), 1);
+  });
+});
+
+describe('placeholders', () => {
+  test('an empty toggle summary hints "Toggle" and an empty to-do "To-do", until text is typed', async () => {
+    await newLine();
+    await page.keyboard.type('/toggle');
+    await eventually(async () => JSON.stringify(await rowIds()) === '["toggle"]', 'only Toggle left');
+    await page.keyboard.press('Enter');
+    const summary = editor().locator('summary').last();
+    await eventually(async () => (await summary.getAttribute('data-placeholder')) === 'Toggle', 'the toggle hint');
+    // The caret sits in the summary.
+    await page.keyboard.type('More');
+    assert.equal(await summary.textContent(), 'More');
+    assert.equal(await summary.getAttribute('data-placeholder'), null);
+
+    await newLine();
+    await page.keyboard.type('/todo');
+    await eventually(async () => JSON.stringify(await rowIds()) === '["taskList"]', 'only To-do list left');
+    await page.keyboard.press('Enter');
+    const item = editor().locator('ul[data-type="taskList"] li p').last();
+    await eventually(async () => (await item.getAttribute('data-placeholder')) === 'To-do', 'the to-do hint');
+    await page.keyboard.type('Buy milk');
+    assert.equal(await item.getAttribute('data-placeholder'), null);
   });
 });
 
