@@ -1,10 +1,9 @@
 // The editor's "/" menu, colour break and link dialog end to end: a heading
 // from a query, "No commands", the colour submenu that opens by itself, the
-// turn-into submenu that never toggles a list off, the toggle and to-do
-// hints, an uncoloured line after
-// Enter at the end of red text, links with and without a scheme (and their
-// removal), clicks on links to a route and to the web, and a picture from the
-// file chooser stored as a reference.
+// turn-into submenu that never toggles a list off, the toggle and to-do hints,
+// an uncoloured line after Enter at the end of red text, links with and
+// without a scheme (and their removal), clicks on links to a route and to the
+// web, and a picture from the file chooser stored as a reference.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { engineRequest, eventually, openProject, screenshot, startApp } from '../harness.mjs';
