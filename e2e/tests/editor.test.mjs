@@ -31,7 +31,7 @@ async function selectPhrase() {
   for (let i = 0; i < kPhrase.length; i += 1) await page.keyboard.press('Shift+ArrowRight');
 }
 
-const panelCount = () => page.locator('.task-panel-count').textContent({ timeout: 1000 }).catch(() => null);
+const panelCount = () => page.locator('.task-panel-chip').textContent({ timeout: 1000 }).catch(() => null);
 
 before(async () => {
   app = await startApp();
@@ -69,7 +69,7 @@ describe('text editor', () => {
     await eventually(async () => (await taskMarks().count()) === 1, 'the phrase to be marked');
     assert.equal(await taskMarks().textContent(), kPhrase);
     const taskId = await taskMarks().getAttribute('data-task-id');
-    await eventually(async () => (await panelCount()) === '1 task', 'the task panel to count the task');
+    await eventually(async () => (await panelCount()) === '0/1', 'the task panel to count the task');
     const { projectId, tasks } = await projectTasks();
     assert.deepEqual(
       tasks.map((task) => [task.id, task.text, task.status, task.priority]),
@@ -108,7 +108,7 @@ describe('text editor', () => {
       reloaded.map((task) => [task.id, task.status, task.priority]),
       [[taskId, 'in_progress', 'high']],
     );
-    await eventually(async () => (await panelCount()) === '1 task', 'the task panel after the reload');
+    await eventually(async () => (await panelCount()) === '0/1', 'the task panel after the reload');
 
     await screenshot(page, 'editor-task');
   });

@@ -9,6 +9,7 @@ import { setActiveTask } from './activeTask';
 import { DocumentSession } from './documentSession';
 import { buildExtensions } from './extensions';
 import { engineImageHost } from './images/storeImage';
+import { registerOpenEditor } from './openEditors';
 import { createMentionHost } from './mentions/mentionHost';
 import { usePendingHeadingJump } from './pendingHeadingJump';
 import { followRoute, scrollParentOf } from './taskJump';
@@ -98,6 +99,7 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
     if (!editor) return;
     const current = new DocumentSession(editor, client, projectId, () => scrollParentOf(holder.current));
     session.current = current;
+    const unregister = registerOpenEditor(projectId, editor);
     let routeTimer: ReturnType<typeof setTimeout> | undefined;
     let cancelled = false;
     void current.load(false).then(() => {
@@ -122,6 +124,7 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
       window.removeEventListener('pagehide', flush);
       document.removeEventListener('visibilitychange', flushWhenHidden);
       current.dispose();
+      unregister();
       session.current = null;
     };
   }, [editor, client, projectId, showPendingHeading]);

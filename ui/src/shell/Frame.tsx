@@ -12,6 +12,7 @@ import { MainArea } from './MainArea';
 import { useHashRoute } from './navigation/useHashRoute';
 import { Sidebar } from './sidebar/Sidebar';
 import { taskProgress } from './sidebar/ProgressRing';
+import { TaskPanel } from '../tasks/panel/TaskPanel';
 import './Frame.css';
 
 function useColorVariables(): void {
@@ -29,7 +30,7 @@ function useColorVariables(): void {
 export function Frame() {
   useHashRoute();
   useColorVariables();
-  const { t, tn } = useT();
+  const { t } = useT();
   const narrow = useNarrowWindow();
   const sidebar = usePanelWidth(261, 160, 420);
   const taskPanel = usePanelWidth(380, 200, 500, true);
@@ -47,14 +48,8 @@ export function Frame() {
 
   const textProject = project && project.kind !== 'canvas' ? project : undefined;
   const progress = taskProgress(textProject?.tasks ?? []);
-  const taskPanelBody = textProject && (
-    <div className="task-panel-content">
-      <div className="task-panel-head">
-        <span className="task-panel-title">{t('taskPanel.title')}</span>
-        {progress.total > 0 && <span className="task-panel-count">{tn('units.task', progress.total)}</span>}
-      </div>
-    </div>
-  );
+  const taskPanelBody = (inDrawer: boolean) =>
+    textProject && <TaskPanel key={textProject.id} project={textProject} onClose={inDrawer ? () => setTaskDrawerOpen(false) : undefined} />;
 
   return (
     <div className={`app-frame${narrow ? ' narrow' : ''}`}>
@@ -84,7 +79,7 @@ export function Frame() {
       {textProject && !narrow && !collapsed && (
         <aside className="task-panel" style={{ width: taskPanel.width }}>
           <div className="resize-handle left" onPointerDown={taskPanel.startResize} role="separator" aria-orientation="vertical" />
-          {taskPanelBody}
+          {taskPanelBody(false)}
         </aside>
       )}
       {textProject && narrow && progress.total > 0 && (
@@ -94,7 +89,7 @@ export function Frame() {
           </button>
           <div className={`drawer-backdrop${taskDrawerOpen ? ' open' : ''}`} onClick={() => setTaskDrawerOpen(false)} />
           <aside className={`task-drawer${taskDrawerOpen ? ' open' : ''}`} aria-hidden={!taskDrawerOpen} inert={!taskDrawerOpen}>
-            {taskPanelBody}
+            {taskPanelBody(true)}
           </aside>
         </>
       )}
