@@ -56,13 +56,14 @@ export class LinkDialog {
     actions.className = 'link-dialog-actions';
     if (request.canRemove)
       actions.append(button(text('editor.linkRemove'), 'link-dialog-remove', () => this.finish(() => request.remove())));
-    const spacer = document.createElement('span');
-    spacer.className = 'link-dialog-spacer';
-    actions.append(
-      spacer,
+    // Cancel and Apply stay together at the right, below "Remove link" when the line is too short.
+    const main = document.createElement('span');
+    main.className = 'link-dialog-main';
+    main.append(
       button(text('editor.linkCancel'), 'btn link-dialog-cancel', () => this.close()),
       button(text('editor.linkApply'), 'btn btn-primary link-dialog-apply', () => this.applyInput()),
     );
+    actions.append(main);
     this.element.append(this.input, actions);
     document.body.appendChild(this.element);
     this.place();
