@@ -1,7 +1,8 @@
 // The project task panel end to end: the seed tasks with the done/all chip,
 // completing, the status and date pickers, the filter popover and its reset,
 // the editor's span click marking the active row, and the properties panel's
-// "Mentioned in" list.
+// "Mentioned in" list, in-place editing, hand ordering and "Default",
+// deleting, moving to another project and converting into one.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { engineRequest, eventually, openProject, screenshot, startApp } from '../harness.mjs';
@@ -16,7 +17,15 @@ const panel = () => page.locator('aside.task-panel');
 const rows = () => panel().locator('.task-row');
 const row = (text) => panel().locator('.task-row', { hasText: text });
 const rowTexts = () => panel().locator('.task-row-text').allTextContents();
+const marks = () => page.locator('.text-editor mark.task-highlight');
 const chip = () => panel().locator('.task-panel-chip').textContent();
+
+async function project(name) {
+  const snapshot = await engineRequest(page, 'query.snapshot', {});
+  return snapshot.projects.find((candidate) => candidate.name === name);
+}
+
+const storedTexts = async () => (await project(kProject)).tasks.map((task) => task.text);
 
 async function seedTask(text) {
   const snapshot = await engineRequest(page, 'query.snapshot', {});
@@ -127,5 +136,87 @@ describe('project task panel', () => {
     await screenshot(page, 'task-panel-properties');
     await props.getByRole('button', { name: 'Close' }).click();
     assert.equal(await props.count(), 0);
+  });
+
+  test('a double click edits the text; Enter saves it to the task and its span', async () => {
+    const before = 'Build responsive grid system';
+    const after = 'Build the responsive grid';
+    await row(before).locator('.task-row-text').dblclick();
+    const field = panel().locator('.task-row-input');
+    await field.waitFor();
+    await field.press('Enter');
+    assert.equal(await field.count(), 0, 'Enter on an unchanged text closes the field');
+    assert.ok((await storedTexts()).includes(before), 'an unchanged text is not saved');
+    await row(before).locator('.task-row-text').dblclick();
+    await field.fill(`  ${after}  `);
+    await field.press('Enter');
+    await eventually(async () => (await storedTexts()).includes(after), 'the new text stored');
+    await eventually(async () => (await marks().allTextContents()).includes(after), 'the span rewritten');
+    await row(after).locator('.task-row-text').dblclick();
+    await field.fill('Discarded');
+    await field.press('Escape');
+    assert.equal(await field.count(), 0);
+    assert.ok((await storedTexts()).includes(after), 'Escape keeps the text');
+  });
+
+  test('dragging a row reorders the tasks; Default restores the document order', async () => {
+    const documentOrder = await storedTexts();
+    const from = await row('Migrate content').boundingBox();
+    const to = await row('Audit current').boundingBox();
+    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+    await page.mouse.down();
+    for (let step = 1; step <= 8; step += 1) {
+      await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2 + ((to.y + 8 - from.y - from.height / 2) * step) / 8);
+    }
+    assert.equal(await panel().locator('.task-row.drop-above').count(), 1, 'the landing line above the hovered row');
+    await page.mouse.up();
+    await eventually(async () => (await storedTexts())[0] === 'Migrate content to new CMS', 'the dragged task first');
+    assert.deepEqual((await storedTexts()).slice(1), documentOrder.filter((text) => text !== 'Migrate content to new CMS'));
+    await panel().getByRole('button', { name: 'Default' }).click();
+    await eventually(async () => JSON.stringify(await storedTexts()) === JSON.stringify(documentOrder), 'the document order back');
+  });
+
+  test('sorting by due date hides the grips and disables dragging', async () => {
+    await panel().getByRole('button', { name: 'Filter and sort' }).click();
+    await page.locator('.filter-popover').getByRole('menuitemradio', { name: 'Due date' }).click();
+    await page.keyboard.press('Escape');
+    assert.equal(await panel().locator('.task-row-grip').count(), 0);
+    assert.equal((await rowTexts())[0], 'Migrate content to new CMS', 'the only dated task first');
+    await panel().getByRole('button', { name: 'Default' }).click();
+    await eventually(async () => (await panel().locator('.task-row-grip').count()) === 4, 'grips back');
+  });
+
+  test('deleting asks first, then unmarks the span and the task goes', async () => {
+    const text = 'Audit current site accessibility';
+    const spans = await marks().count();
+    await row(text).hover();
+    await row(text).getByRole('button', { name: 'Delete task' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Delete task?' });
+    assert.equal(await dialog.locator('.modal-message').textContent(), `“${text}” will be permanently removed from the project.`);
+    await dialog.getByRole('button', { name: 'Delete' }).click();
+    await eventually(async () => (await marks().count()) === spans - 1, 'the span unmarked');
+    await eventually(async () => !(await storedTexts()).includes(text), 'the task removed');
+    assert.ok((await page.locator('.text-editor li', { hasText: text }).count()) === 1, 'the text stays in the document');
+  });
+
+  test('Move to project… takes the task and its text to the chosen project', async () => {
+    const text = 'Design new navigation structure';
+    await row(text).click({ button: 'right' });
+    await page.locator('.task-menu').getByRole('menuitem', { name: 'Move to project…' }).click();
+    await page.locator('.task-menu').getByRole('menuitem', { name: /Mobile App MVP/ }).click();
+    await eventually(async () => (await project('Mobile App MVP')).tasks.some((task) => task.text === text), 'the task in the target');
+    assert.ok(!(await storedTexts()).includes(text), 'the task left the source');
+    await eventually(async () => (await page.locator('.text-editor li', { hasText: text }).count()) === 0, 'the text left the document');
+    const content = await engineRequest(page, 'query.projectContent', { projectId: (await project('Mobile App MVP')).id });
+    assert.ok(JSON.stringify(content).includes(text), 'the text appended to the target document');
+  });
+
+  test('Convert to project makes a project of the task and opens it', async () => {
+    const text = 'Migrate content to new CMS';
+    await row(text).click({ button: 'right' });
+    await page.locator('.task-menu').getByRole('menuitem', { name: 'Convert to project' }).click();
+    await eventually(async () => (await project(text)) !== undefined, 'the new project');
+    const created = await project(text);
+    await eventually(async () => page.url().includes(`#/project/${created.id}`), 'the new project opened');
   });
 });
