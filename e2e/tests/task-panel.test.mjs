@@ -219,4 +219,20 @@ describe('project task panel', () => {
     const created = await project(text);
     await eventually(async () => page.url().includes(`#/project/${created.id}`), 'the new project opened');
   });
+
+  test('on a narrow window a click on a task span opens the drawer on its row', async () => {
+    await openProject(page, 'Data Dashboard');
+    await page.setViewportSize({ width: 600, height: 800 });
+    const drawer = page.locator('aside.task-drawer');
+    await page.locator('.tasks-fab', { hasText: 'Tasks (1/4)' }).waitFor();
+    assert.doesNotMatch((await drawer.getAttribute('class')) ?? '', /\bopen\b/);
+    const text = 'Add role-based access control';
+    await page.locator('.text-editor mark.task-highlight', { hasText: text }).click();
+    await eventually(async () => /\bopen\b/.test((await drawer.getAttribute('class')) ?? ''), 'the drawer open');
+    assert.equal(await drawer.locator('.task-row.active .task-row-text').textContent(), text);
+    await eventually(async () => (await drawer.boundingBox()).y < 300, 'the drawer slid in');
+    await screenshot(page, 'task-panel-drawer');
+    await drawer.getByRole('button', { name: 'Close' }).click();
+    await eventually(async () => !/\bopen\b/.test((await drawer.getAttribute('class')) ?? ''), 'the drawer closed');
+  });
 });

@@ -1,6 +1,7 @@
 // The window's columns: sidebar, main area and, for a text project, the task
 // panel; on narrow windows the side columns become drawers.
-import { Suspense, useEffect, useState } from 'react';
+import { Suspense, useEffect, useRef, useState } from 'react';
+import { useActiveTask } from '../editor/activeTask';
 import { useWorkspace } from '../engine/hooks';
 import { useT } from '../i18n';
 import { applyColorVariables } from './frame/colorVariables';
@@ -27,6 +28,17 @@ function useColorVariables(): void {
   }, [colors, projectColors]);
 }
 
+/** On narrow windows a task picked in the editor (a click on its span) opens the task drawer. */
+function useDrawerOnTaskPick(projectId: string | null, narrow: boolean, open: () => void): void {
+  const taskId = useActiveTask(projectId ?? '');
+  const seen = useRef({ projectId, taskId });
+  useEffect(() => {
+    const picked = seen.current.projectId === projectId && seen.current.taskId !== taskId && taskId !== null;
+    seen.current = { projectId, taskId };
+    if (picked && narrow) open();
+  }, [projectId, taskId, narrow, open]);
+}
+
 export function Frame() {
   useHashRoute();
   useColorVariables();
@@ -47,6 +59,7 @@ export function Frame() {
   }, [view, activeProjectId]);
 
   const textProject = project && project.kind !== 'canvas' ? project : undefined;
+  useDrawerOnTaskPick(textProject?.id ?? null, narrow, () => setTaskDrawerOpen(true));
   const progress = taskProgress(textProject?.tasks ?? []);
   const taskPanelBody = (inDrawer: boolean) =>
     textProject && <TaskPanel key={textProject.id} project={textProject} onClose={inDrawer ? () => setTaskDrawerOpen(false) : undefined} />;
