@@ -97,10 +97,10 @@ export function TaskRow(props: TaskRowProps) {
           </span>
         )}
         <span className="task-row-actions">
-          <button type="button" className="task-row-button" title={t('tasks.settings')} aria-label={t('tasks.settings')} onClick={(event) => props.onOpenSettings(event.currentTarget)}>
+          <button type="button" className="popover-icon-button" title={t('tasks.settings')} aria-label={t('tasks.settings')} onClick={(event) => props.onOpenSettings(event.currentTarget)}>
             <Icon name="settings" size={14} />
           </button>
-          <button type="button" className="task-row-button danger" title={t('tasks.delete')} aria-label={t('tasks.delete')} onClick={props.onDelete}>
+          <button type="button" className="popover-icon-button danger" title={t('tasks.delete')} aria-label={t('tasks.delete')} onClick={props.onDelete}>
             <Icon name="trash" size={14} />
           </button>
         </span>
