@@ -35,10 +35,15 @@ export function Popover({ anchor, opener, place, onClose, className, width, labe
   useLayoutEffect(() => {
     const element = box.current;
     if (!element) return;
-    const size = { width: element.offsetWidth, height: element.offsetHeight };
-    setPoint(place(anchor, size, { width: window.innerWidth, height: window.innerHeight }));
-    // Placed once: a popover whose anchor scrolls away stays where it was put.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
+    // Placed from the anchor as it was when opened: a popover whose anchor
+    // scrolls away stays put. Only its own size changing (content arriving)
+    // places it again.
+    const placeNow = () =>
+      setPoint(place(anchor, { width: element.offsetWidth, height: element.offsetHeight }, { width: window.innerWidth, height: window.innerHeight }));
+    placeNow();
+    const observer = new ResizeObserver(placeNow);
+    observer.observe(element);
+    return () => observer.disconnect();
   }, []);
 
   useLayoutEffect(() => {

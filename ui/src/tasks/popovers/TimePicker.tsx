@@ -23,7 +23,6 @@ function Column({ count, current, label, onPick }: { count: number; current: num
     const row = element?.querySelector<HTMLElement>('.selected');
     if (element && row) element.scrollTop = row.offsetTop - element.clientHeight / 2 + row.offsetHeight / 2;
     // Centred once when the picker opens.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
   return (
     <div className="time-picker-column" ref={list} role="listbox" aria-label={label}>
