@@ -70,7 +70,7 @@ export function TaskPanel({ project, onClose }: TaskPanelProps) {
   const restoreDocumentOrder = () => {
     const editor = openEditor(projectId);
     if (editor && tasks.length > 0) {
-      const orderedIds = documentOrder(documentTaskIds(editor), tasks);
+      const orderedIds = documentOrder(documentTaskIds(editor.state.doc), tasks);
       client.request('reorderTasks', { projectId, orderedIds }).catch(fail('reorderTasks'));
     }
   };
