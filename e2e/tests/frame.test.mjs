@@ -96,8 +96,8 @@ test('the sidebar keeps between 160 and 420 px while resized', async () => {
 });
 
 test('the theme is applied and remembered for the next start; the zone choice is stored', async () => {
-  await page.getByRole('button', { name: 'Settings' }).click();
-  const settings = page.getByRole('dialog', { name: 'Settings' });
+  await page.getByRole('button', { name: 'Settings', exact: true }).click();
+  const settings = page.getByRole('dialog', { name: 'Settings', exact: true });
   await settings.getByRole('button', { name: 'Dark' }).click();
   await eventually(async () => page.evaluate(() => document.documentElement.classList.contains('dark')), 'the dark scheme');
   assert.equal(await page.evaluate(() => localStorage.getItem('veltra:theme')), 'dark');
@@ -110,9 +110,9 @@ test('the theme is applied and remembered for the next start; the zone choice is
   await page.reload();
   assert.equal(await page.evaluate(() => document.documentElement.classList.contains('dark')), true);
   await projectRow(page, 'Website Redesign').waitFor();
-  await page.getByRole('button', { name: 'Settings' }).click();
-  await eventually(async () => (await page.getByRole('dialog', { name: 'Settings' }).locator('select').inputValue()) === 'Asia/Tokyo', 'the stored zone');
-  await page.getByRole('dialog', { name: 'Settings' }).getByRole('button', { name: 'Light' }).click();
+  await page.getByRole('button', { name: 'Settings', exact: true }).click();
+  await eventually(async () => (await page.getByRole('dialog', { name: 'Settings', exact: true }).locator('select').inputValue()) === 'Asia/Tokyo', 'the stored zone');
+  await page.getByRole('dialog', { name: 'Settings', exact: true }).getByRole('button', { name: 'Light' }).click();
   await eventually(async () => page.evaluate(() => document.documentElement.classList.contains('light')), 'the light scheme');
   await page.keyboard.press('Escape');
 });

@@ -41,7 +41,7 @@ function freePort() {
 }
 
 async function openSettings() {
-  await page.getByRole('button', { name: 'Settings' }).click();
+  await page.getByRole('button', { name: 'Settings', exact: true }).click();
   await section().getByRole('heading', { name: 'AI access (MCP)' }).waitFor();
 }
 

@@ -166,8 +166,8 @@ describe('routes', () => {
 
 describe('language and layout', () => {
   test('switching to Russian and back changes every text and is remembered', async () => {
-    await page.getByRole('button', { name: 'Settings' }).click();
-    const settings = page.getByRole('dialog', { name: 'Settings' });
+    await page.getByRole('button', { name: 'Settings', exact: true }).click();
+    const settings = page.getByRole('dialog', { name: 'Settings', exact: true });
     await settings.getByRole('button', { name: 'Русский' }).click();
     await page.getByRole('button', { name: ru.nav.dashboard }).waitFor();
     assert.equal(await page.evaluate(() => document.documentElement.lang), 'ru');
