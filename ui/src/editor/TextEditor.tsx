@@ -158,7 +158,7 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
     >
       <ProjectActionsMenu projectId={projectId} editor={editor} flush={() => session.current?.flush()} />
       <EditorContent editor={editor} />
-      <SelectionToolbar editor={editor} />
+      <SelectionToolbar editor={editor} projectId={projectId} />
       <TableToolbar editor={editor} holder={holder} />
     </div>
   );

@@ -1,13 +1,19 @@
 // The floating toolbar over a text selection (`selectionBubbleMenu`): marks,
 // headings, lists and quote, text and background colour, link, picture and
-// Pin as Task. It hangs on the end of the selection nearer to where the mouse
-// button was released, above the text (below inside a table, whose own
-// toolbar sits above it), and every action applies to the last non-empty
-// selection, so a click on the toolbar never loses what was selected.
+// Pin as Task, and Mass edit when the selection covers several tasks. It
+// hangs on the end of the selection nearer to where the mouse button was
+// released, above the text (below inside a table, whose own toolbar sits
+// above it), and every action applies to the last non-empty selection, so a
+// click on the toolbar never loses what was selected.
 import type { ChainedCommands, Editor } from '@tiptap/core';
 import { Fragment, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
+import { useEngine } from '../../engine/hooks';
 import { useT } from '../../i18n';
+import { applyMassEdit, selectionTaskIds } from '../../tasks/massEdit';
+import { MassEditPopover } from '../../tasks/popovers/MassEditPopover';
+import { rectOf } from '../../tasks/popovers/Popover';
+import type { Rect } from '../../tasks/popovers/placement';
 import { kBackgroundColors, kTextColors, type PaletteColor } from '../palettes';
 import { scrollParentOf } from '../taskJump';
 import { Icon, type IconName } from '../../shell/Icon';
@@ -185,13 +191,18 @@ function ColorPicker({ kind, title, icon, current, open, onToggle, onChoose }: C
 
 export interface SelectionToolbarProps {
   editor: Editor | null;
+  /** The project whose tasks the selection's mass edit changes. */
+  projectId: string;
 }
 
-export function SelectionToolbar({ editor }: SelectionToolbarProps) {
+export function SelectionToolbar({ editor, projectId }: SelectionToolbarProps) {
   const { t } = useT();
+  const client = useEngine();
   const tracking = useSelectionTracking(editor);
   const root = useRef<HTMLDivElement | null>(null);
   const [picker, setPicker] = useState<PickerKind | null>(null);
+  // Outlives the toolbar: choosing in the popover takes the focus from the text.
+  const [massEdit, setMassEdit] = useState<{ anchor: Rect; opener: Element; taskIds: string[]; range: Range } | null>(null);
   const [place, setPlace] = useState<{ left: number; top: number; below: boolean } | null>(null);
   const { visible, revision, release } = tracking;
 
@@ -250,7 +261,30 @@ export function SelectionToolbar({ editor }: SelectionToolbarProps) {
     return () => window.removeEventListener('keydown', onKeyDown, true);
   }, [picker]);
 
-  if (!editor || !visible) return null;
+  if (!editor) return null;
+
+  const massEditPopover = massEdit && (
+    <MassEditPopover
+      anchor={massEdit.anchor}
+      opener={massEdit.opener}
+      count={massEdit.taskIds.length}
+      apply={(patch) => {
+        void applyMassEdit(client, [{ projectId, taskIds: massEdit.taskIds }], patch);
+        // Done with the selection: the caret goes to its end and the text lets go of the focus.
+        const end = (tracking.lastRange() ?? massEdit.range).to;
+        editor.chain().setTextSelection(end).blur().run();
+      }}
+      onClose={() => setMassEdit(null)}
+    />
+  );
+  // Same tree with or without the bar, so the open popover keeps its state when the bar hides.
+  const withPopover = (bar: ReactNode) => (
+    <>
+      {bar}
+      {massEditPopover}
+    </>
+  );
+  if (!visible) return withPopover(null);
 
   /** Runs `apply` on the last non-empty selection, focus kept in the text. */
   const run = (apply: (chain: ChainedCommands, range: Range) => ChainedCommands) => {
@@ -271,83 +305,102 @@ export function SelectionToolbar({ editor }: SelectionToolbarProps) {
     );
   };
   const textColor = (editor.getAttributes('textStyle').color as string | undefined) ?? null;
+  const range = tracking.lastRange();
+  const taskIds = range ? selectionTaskIds(editor.state.doc, range.from, range.to) : [];
   const highlightColor = (editor.getAttributes('highlight').color as string | undefined) ?? null;
 
-  return createPortal(
-    <div
-      ref={root}
-      className="selection-toolbar"
-      role="toolbar"
-      aria-label={t('selectionToolbar.label')}
-      data-below={place?.below ?? undefined}
-      style={place ? { left: place.left, top: place.top } : { visibility: 'hidden', left: 0, top: 0 }}
-      // Keeps the editor's focus and selection while the toolbar is used.
-      onMouseDown={(event) => event.preventDefault()}
-    >
-      {kToggleGroups.map((group, index) => (
-        <Fragment key={index}>
-          {group.map((toggle) => (
-            <ToolButton
-              key={toggle.titleKey}
-              title={t(toggle.titleKey)}
-              pressed={editor.isActive(toggle.name, toggle.attributes)}
-              onClick={() => run(toggle.apply)}
-            >
-              {toggle.face}
-            </ToolButton>
-          ))}
-          <span className="selection-toolbar-separator" />
-        </Fragment>
-      ))}
-      <ColorPicker
-        kind="text"
-        title={t('editor.textColor')}
-        icon="textColor"
-        current={textColor}
-        open={picker === 'text'}
-        onToggle={() => setPicker(picker === 'text' ? null : 'text')}
-        onChoose={(value) => choose('text', value)}
-      />
-      <ColorPicker
-        kind="background"
-        title={t('editor.highlightColor')}
-        icon="highlight"
-        current={highlightColor}
-        open={picker === 'background'}
-        onToggle={() => setPicker(picker === 'background' ? null : 'background')}
-        onChoose={(value) => choose('background', value)}
-      />
-      <span className="selection-toolbar-separator" />
-      <ToolButton
-        title={t('editor.link')}
-        pressed={editor.isActive('link')}
-        onClick={() => {
-          run((c) => c);
-          editor.commands.openLinkDialog();
-        }}
+  return withPopover(
+    createPortal(
+      <div
+        ref={root}
+        className="selection-toolbar"
+        role="toolbar"
+        aria-label={t('selectionToolbar.label')}
+        data-below={place?.below ?? undefined}
+        style={place ? { left: place.left, top: place.top } : { visibility: 'hidden', left: 0, top: 0 }}
+        // Keeps the editor's focus and selection while the toolbar is used.
+        onMouseDown={(event) => event.preventDefault()}
       >
-        <Icon name="link" />
-      </ToolButton>
-      <ToolButton
-        title={t('editor.insertImage')}
-        onClick={() => {
-          // The picture goes to the end of the selection the toolbar acted on.
-          run((c) => c);
-          editor.commands.pickImage();
-        }}
-      >
-        <Icon name="image" />
-      </ToolButton>
-      <span className="selection-toolbar-separator" />
-      <ToolButton
-        title={t('editor.pinAsTask')}
-        labelled
-        className="selection-toolbar-pin"
-        onClick={() => run((c, range) => c.pinAsTask(range))}
-      >
-        {t('selectionToolbar.pin')}
-      </ToolButton>
-    </div>,
-    document.body,
+        {kToggleGroups.map((group, index) => (
+          <Fragment key={index}>
+            {group.map((toggle) => (
+              <ToolButton
+                key={toggle.titleKey}
+                title={t(toggle.titleKey)}
+                pressed={editor.isActive(toggle.name, toggle.attributes)}
+                onClick={() => run(toggle.apply)}
+              >
+                {toggle.face}
+              </ToolButton>
+            ))}
+            <span className="selection-toolbar-separator" />
+          </Fragment>
+        ))}
+        <ColorPicker
+          kind="text"
+          title={t('editor.textColor')}
+          icon="textColor"
+          current={textColor}
+          open={picker === 'text'}
+          onToggle={() => setPicker(picker === 'text' ? null : 'text')}
+          onChoose={(value) => choose('text', value)}
+        />
+        <ColorPicker
+          kind="background"
+          title={t('editor.highlightColor')}
+          icon="highlight"
+          current={highlightColor}
+          open={picker === 'background'}
+          onToggle={() => setPicker(picker === 'background' ? null : 'background')}
+          onChoose={(value) => choose('background', value)}
+        />
+        <span className="selection-toolbar-separator" />
+        <ToolButton
+          title={t('editor.link')}
+          pressed={editor.isActive('link')}
+          onClick={() => {
+            run((c) => c);
+            editor.commands.openLinkDialog();
+          }}
+        >
+          <Icon name="link" />
+        </ToolButton>
+        <ToolButton
+          title={t('editor.insertImage')}
+          onClick={() => {
+            // The picture goes to the end of the selection the toolbar acted on.
+            run((c) => c);
+            editor.commands.pickImage();
+          }}
+        >
+          <Icon name="image" />
+        </ToolButton>
+        <span className="selection-toolbar-separator" />
+        <ToolButton
+          title={t('editor.pinAsTask')}
+          labelled
+          className="selection-toolbar-pin"
+          onClick={() => run((c, range) => c.pinAsTask(range))}
+        >
+          {t('selectionToolbar.pin')}
+        </ToolButton>
+        {taskIds.length >= 2 && range && (
+          <button
+            type="button"
+            className="selection-toolbar-pin"
+            title={`Mass edit ${taskIds.length} tasks`}
+            aria-haspopup="dialog"
+            aria-expanded={massEdit !== null}
+            onClick={(event) => {
+              const opener = event.currentTarget;
+              setMassEdit((open) => (open ? null : { anchor: rectOf(opener), opener, taskIds, range }));
+            }}
+          >
+            {`Mass edit (${taskIds.length})`}
+          </button>
+        )}
+      </div>,
+      document.body,
+    ),
   );
 }

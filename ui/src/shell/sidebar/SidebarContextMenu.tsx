@@ -1,9 +1,13 @@
 // Right-click menu of a tree row, with its "Move to" and "Color" submenus.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useEngine, useWorkspace } from '../../engine/hooks';
 import type { Folder, Project } from '../../engine/protocol';
 import { useT } from '../../i18n';
+import { applyMassEdit, folderTaskGroups, massEditCount, projectTaskGroups, type MassEditGroup } from '../../tasks/massEdit';
+import { MassEditPopover } from '../../tasks/popovers/MassEditPopover';
+import { rectOf } from '../../tasks/popovers/Popover';
+import type { Rect } from '../../tasks/popovers/placement';
 import { useShellDialogs } from '../dialogs/ShellDialogs';
 import { absoluteLink, projectLink } from '../navigation/routes';
 import { reportFailure } from '../reportFailure';
@@ -52,7 +56,10 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
   const folders = useWorkspace((state) => state.folders);
   const project = useWorkspace((state) => (target.kind === 'project' ? state.projects.find((p) => p.id === target.id) : undefined));
   const folder = target.kind === 'folder' ? folders.find((f) => f.id === target.id) : undefined;
+  const projects = useWorkspace((state) => state.projects);
   const [submenu, setSubmenu] = useState<Submenu>('none');
+  // The menu gives way to the mass-edit popover, which then owns closing.
+  const [massEdit, setMassEdit] = useState<{ anchor: Rect; groups: MassEditGroup[] } | null>(null);
   const menuRef = useRef<HTMLDivElement>(null);
   const [position, setPosition] = useState({ left: target.x, top: target.y });
 
@@ -67,6 +74,7 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
   }, [target.x, target.y, submenu]);
 
   useEffect(() => {
+    if (massEdit) return;
     const onOutside = (event: Event) => {
       if (menuRef.current && event.target instanceof Node && menuRef.current.contains(event.target)) return;
       onClose();
@@ -84,7 +92,7 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
       document.removeEventListener('keydown', onKey);
       window.removeEventListener('blur', onClose);
     };
-  }, [onClose]);
+  }, [onClose, massEdit]);
 
   // The row went away (deleted elsewhere): nothing left to act on.
   useEffect(() => {
@@ -92,6 +100,11 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
   }, [project, folder, onClose]);
 
   const tree = useMemo(() => flattenFolderTree(folders), [folders]);
+
+  if (massEdit) {
+    const { anchor, groups } = massEdit;
+    return <MassEditPopover anchor={anchor} count={massEditCount(groups)} apply={(patch) => void applyMassEdit(client, groups, patch)} onClose={onClose} />;
+  }
 
   let body: ReactNode = null;
   if (project) body = ProjectMenu({ project, tree, submenu, setSubmenu, onClose });
@@ -220,6 +233,7 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
         >
           🗑 {t('common.delete')}
         </MenuItem>
+        {MassEditItem({ groups: projectTaskGroups(project) })}
       </>
     );
   }
@@ -309,7 +323,19 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
         >
           🗑 {t('common.delete')}
         </MenuItem>
+        {MassEditItem({ groups: folderTaskGroups(folders, projects, folder.id) })}
       </>
+    );
+  }
+
+  /** "Mass edit (n)" over the given tasks; absent when there are none. */
+  function MassEditItem({ groups }: { groups: MassEditGroup[] }) {
+    const count = massEditCount(groups);
+    if (count === 0) return null;
+    return (
+      <MenuItem onClick={(event) => setMassEdit({ anchor: rectOf(event.currentTarget), groups })}>
+        {t('sidebar.massEdit', { count })}
+      </MenuItem>
     );
   }
 
@@ -330,7 +356,7 @@ function MenuItem({
   active,
 }: {
   children: ReactNode;
-  onClick: () => void;
+  onClick: (event: MouseEvent<HTMLButtonElement>) => void;
   danger?: boolean;
   indent?: number;
   active?: boolean;

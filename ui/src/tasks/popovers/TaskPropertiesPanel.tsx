@@ -27,7 +27,7 @@ export interface TaskPropertiesPanelProps {
 const kWidth = 264;
 const kGap = 8;
 
-function OptionButtons<V extends string>({ options, value, onPick }: { options: TaskOption<V>[]; value: V | null; onPick: (value: V) => void }) {
+export function OptionButtons<V extends string>({ options, value, onPick }: { options: TaskOption<V>[]; value: V | null; onPick: (value: V) => void }) {
   return (
     <div className="props-options">
       {options.map((option) => {
