@@ -1,5 +1,7 @@
 // Channel types of the document operations. They extend the one op table of
 // ui/src/engine/protocol.ts, so requests stay typed end to end.
+import type { RawJson } from '../engine/client';
+
 /** A marked run of the open document as the engine needs it. */
 export interface SpanReport {
   taskId: string;
@@ -22,7 +24,7 @@ declare module '../engine/protocol' {
     addTask: { args: { projectId: string; taskId: string; text: string; markId: string }; result: string };
     'query.projectContent': { args: { projectId: string }; result: DocumentJson | null };
     'document.save': {
-      args: { projectId: string; content: DocumentJson; spans: SpanReport[] };
+      args: { projectId: string; content: DocumentJson | RawJson; spans: SpanReport[] };
       result: ReconcileReport;
     };
     'document.reconcileTasks': { args: { projectId: string; spans: SpanReport[] }; result: ReconcileReport };

@@ -3,11 +3,12 @@
 // task reconciliation on the turn after every change.
 import type { Editor, JSONContent } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { EditorState, TextSelection } from '@tiptap/pm/state';
-import type { EngineClient } from '../engine/client';
+import { EditorState, TextSelection, type Transaction } from '@tiptap/pm/state';
+import { RawJson, type EngineClient } from '../engine/client';
 import type { Project } from '../engine/protocol';
 import type { DocumentJson, ReconcileReport, SpanReport } from './documentOps';
-import { collectTaskSpans, kLoadMeta, kTaskHighlight, taskMarkOf, taskTexts, type TaskSpan } from './tasks/taskSpans';
+import { DocumentJsonWriter } from './documentJson';
+import { kLoadMeta, kTaskHighlight, SpanTracker, taskMarkOf, taskTexts, type SpanText } from './tasks/taskSpans';
 
 export const kSaveDelayMs = 200;
 export const kTitleDelayMs = 300;
@@ -17,11 +18,12 @@ const kEmptyDocument: DocumentJson = { type: 'doc', content: [{ type: 'paragraph
 
 /** Trimmed text of the first top-level level-1 heading, or null. */
 export function documentTitle(doc: PMNode): string | null {
-  let title: string | null = null;
-  doc.forEach((block) => {
-    if (title === null && block.type.name === 'heading' && block.attrs.level === 1) title = block.textContent.trim();
-  });
-  return title;
+  // Runs on every change: stops at the heading instead of visiting every block.
+  for (let index = 0; index < doc.childCount; index += 1) {
+    const block = doc.child(index);
+    if (block.type.name === 'heading' && block.attrs.level === 1) return block.textContent.trim();
+  }
+  return null;
 }
 
 function sameIds(a: ReadonlySet<string>, b: ReadonlySet<string>): boolean {
@@ -42,6 +44,9 @@ export class DocumentSession {
   private lastTitle: string;
   /** New task id → the id of the cut task a paste brought back. */
   private readonly pastedFrom = new Map<string, string>();
+  /** The spans, collected again only when a change touched task-marked text. */
+  private readonly spans = new SpanTracker();
+  private readonly json = new DocumentJsonWriter();
 
   constructor(
     private readonly editor: Editor,
@@ -116,7 +121,14 @@ export class DocumentSession {
     this.editor.off('update', this.handleUpdate);
   }
 
-  private readonly handleUpdate = (): void => {
+  private readonly handleUpdate = ({
+    transaction,
+    appendedTransactions,
+  }: {
+    transaction: Transaction;
+    appendedTransactions: Transaction[];
+  }): void => {
+    this.spans.follow([transaction, ...appendedTransactions]);
     if (this.loading || this.disposed || !this.loaded) return;
     if (this.saveTimer !== null) clearTimeout(this.saveTimer);
     this.saveTimer = setTimeout(() => {
@@ -137,7 +149,11 @@ export class DocumentSession {
     }
   };
 
-  private spanReports(spans: readonly TaskSpan[]): SpanReport[] {
+  private currentSpans(): readonly SpanText[] {
+    return this.spans.spansOf(this.editor.state.doc);
+  }
+
+  private spanReports(spans: readonly SpanText[]): SpanReport[] {
     const known = new Set(this.project()?.tasks.map((task) => task.id));
     return spans.map(({ taskId, markId, text }) => {
       const from = this.pastedFrom.get(taskId);
@@ -146,8 +162,8 @@ export class DocumentSession {
   }
 
   private save(): void {
-    const content = this.editor.getJSON() as DocumentJson;
-    const spans = this.spanReports(collectTaskSpans(this.editor.state.doc));
+    const content = new RawJson(this.json.text(this.editor.state.doc));
+    const spans = this.spanReports(this.currentSpans());
     this.client
       .request('document.save', { projectId: this.projectId, content, spans })
       .then((report) => this.applyReport(report))
@@ -169,7 +185,7 @@ export class DocumentSession {
 
   private syncTexts(): void {
     if (this.disposed) return;
-    const spans = collectTaskSpans(this.editor.state.doc);
+    const spans = this.currentSpans();
     const texts = taskTexts(spans);
     const stale = this.project()?.tasks.some((task) => {
       const text = texts.get(task.id);
@@ -182,7 +198,7 @@ export class DocumentSession {
   /** Asks the engine to bring the records in line when the span ids and the tasks differ. */
   private reconcile(always: boolean): void {
     if (this.disposed) return;
-    const spans = collectTaskSpans(this.editor.state.doc);
+    const spans = this.currentSpans();
     const project = this.project();
     if (!project) return;
     if (!always && sameIds(new Set(spans.map((span) => span.taskId)), new Set(project.tasks.map((task) => task.id)))) {

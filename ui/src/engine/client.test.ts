@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { EngineClient, channelUrl, emptySnapshot, type SocketLike } from './client';
+import { EngineClient, RawJson, channelUrl, emptySnapshot, frameText, type SocketLike } from './client';
 import { pickToken } from './token';
 
 class FakeSocket implements SocketLike {
@@ -54,6 +54,31 @@ describe('EngineClient', () => {
     expect(request).toMatchObject({ op: 'renameProject', args: { projectId: 'p', name: 'N' } });
     sockets[0]!.deliver({ id: request.id, ok: true, result: null });
     await expect(renamed).resolves.toBeNull();
+  });
+
+  it('puts JSON text made ahead into the frame as it is', () => {
+    const content = { type: 'doc', content: [{ type: 'paragraph', content: [{ type: 'text', text: 'a "b" \\ ü' }] }] };
+    const spans = [{ taskId: 't', markId: 'm', text: 'x' }];
+    const cases: [string, Record<string, unknown>][] = [
+      ['a raw argument among plain ones', { projectId: 'p', content: new RawJson(JSON.stringify(content)), spans }],
+      ['only raw arguments', { content: new RawJson(JSON.stringify(content)) }],
+      ['an undefined argument is left out', { projectId: 'p', content: new RawJson('[]'), missing: undefined }],
+    ];
+    for (const [name, args] of cases) {
+      const plain = Object.fromEntries(
+        Object.entries(args).map(([key, value]) => [key, value instanceof RawJson ? JSON.parse(value.text) : value]),
+      );
+      expect(JSON.parse(frameText(7, 'document.save', args)), name).toEqual(
+        JSON.parse(JSON.stringify({ id: 7, op: 'document.save', args: plain })),
+      );
+    }
+    expect(frameText(1, 'renameProject', { projectId: 'p', name: 'N' })).toBe(
+      JSON.stringify({ id: 1, op: 'renameProject', args: { projectId: 'p', name: 'N' } }),
+    );
+    const { client, sockets } = setup();
+    sockets[0]!.open();
+    void client.request('document.save', { projectId: 'p', content: new RawJson(JSON.stringify(content)), spans });
+    expect(sockets[0]!.lastRequest().args).toEqual({ projectId: 'p', content, spans });
   });
 
   it('rejects with the engine error message', async () => {

@@ -35,6 +35,23 @@ export interface EngineClientOptions {
   setTimer?: (fn: () => void, ms: number) => unknown;
 }
 
+/** JSON text made ahead (say from cached pieces) that a request argument carries as it is. */
+export class RawJson {
+  constructor(readonly text: string) {}
+}
+
+/** The request frame; top-level arguments that are `RawJson` go in without being serialised again. */
+export function frameText(id: number, op: string, args: unknown): string {
+  if (args === null || typeof args !== 'object' || !Object.values(args).some((value) => value instanceof RawJson)) {
+    return JSON.stringify({ id, op, args });
+  }
+  const fields = Object.entries(args).flatMap(([key, value]) => {
+    const text = value instanceof RawJson ? value.text : (JSON.stringify(value) as string | undefined);
+    return text === undefined ? [] : [`${JSON.stringify(key)}:${text}`];
+  });
+  return `{"id":${id},"op":${JSON.stringify(op)},"args":{${fields.join(',')}}}`;
+}
+
 export class EngineError extends Error {
   constructor(
     readonly op: string,
@@ -163,7 +180,7 @@ export class EngineClient {
   /** Sends one operation or query; resolves with its result or rejects with the engine's message. */
   request<K extends OpName>(op: K, args: OpArgs<K>): Promise<OpResult<K>> {
     const id = this.nextId_++;
-    const frame = JSON.stringify({ id, op, args });
+    const frame = frameText(id, op, args);
     return new Promise<OpResult<K>>((resolve, reject) => {
       this.pending_.set(id, { resolve: resolve as (value: unknown) => void, reject, op });
       if (this.socket_ && this.socket_.readyState === kOpen) this.socket_.send(frame);

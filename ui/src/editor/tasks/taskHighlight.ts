@@ -2,9 +2,9 @@
 // every change, the paste filter, Enter inside a span and Pin as task.
 import { Extension, Mark, mergeAttributes } from '@tiptap/core';
 import { Fragment, type Mark as PMMark, type MarkType, type Node as PMNode, Slice } from '@tiptap/pm/model';
-import { Plugin, PluginKey, TextSelection, type Transaction } from '@tiptap/pm/state';
+import { type EditorState, Plugin, PluginKey, TextSelection, type Transaction } from '@tiptap/pm/state';
 import { generateId } from './ids';
-import { kLoadMeta, kTaskHighlight, taskMarkOf, taskRange } from './taskSpans';
+import { kLoadMeta, kTaskHighlight, taskMarkOf, taskRange, touchesTaskMarks } from './taskSpans';
 
 /** What the task plugins need from the open project. */
 export interface TaskHost {
@@ -164,6 +164,33 @@ export interface TaskHighlightKeysOptions {
 }
 
 const kHealKey = new PluginKey('taskHighlightHeal');
+
+/**
+ * The healing step after applied transactions. A whole walk runs when the
+ * document before them is not known to be healed (a load, a new editor) or a
+ * change touched task-marked text; a change that left it alone cannot break a
+ * span, so typing elsewhere costs nothing here. Each editor keeps its own.
+ */
+export function createSpanHealer(): (
+  transactions: readonly Transaction[],
+  before: PMNode,
+  state: EditorState,
+) => Transaction | null {
+  // Documents known to have every span whole; documents never change, so this never goes stale.
+  const healed = new WeakSet<PMNode>();
+  return (transactions, before, state) => {
+    if (!transactions.some((tr) => tr.docChanged)) return null;
+    if (transactions.some((tr) => tr.getMeta(kLoadMeta))) return null;
+    if (healed.has(before) && !transactions.some(touchesTaskMarks)) {
+      healed.add(state.doc);
+      return null;
+    }
+    const tr = state.tr;
+    if (healTaskSpans(state.doc, tr, state.schema.marks[kTaskHighlight])) return tr;
+    healed.add(state.doc);
+    return null;
+  };
+}
 const kPasteKey = new PluginKey('taskHighlightPaste');
 
 /** Keys, commands and plugins of task spans (kept apart from the mark so its rank stays put). */
@@ -227,15 +254,11 @@ export const TaskHighlightKeys = Extension.create<TaskHighlightKeysOptions>({
 
   addProseMirrorPlugins() {
     const host = this.options.host;
+    const heal = createSpanHealer();
     return [
       new Plugin({
         key: kHealKey,
-        appendTransaction: (transactions, _old, state) => {
-          if (!transactions.some((tr) => tr.docChanged)) return null;
-          if (transactions.some((tr) => tr.getMeta(kLoadMeta))) return null;
-          const tr = state.tr;
-          return healTaskSpans(state.doc, tr, state.schema.marks[kTaskHighlight]) ? tr : null;
-        },
+        appendTransaction: (transactions, old, state) => heal(transactions, old.doc, state),
       }),
       new Plugin({
         key: kPasteKey,
