@@ -111,6 +111,23 @@ export async function openProject(page, name) {
   await eventually(async () => (await page.locator('main h1').first().textContent()) === name, `the document of ${name}`);
 }
 
+/** The screen box of the first occurrence of `text` inside one text node of the editor, or null. */
+export function editorTextBox(page, text) {
+  return page.evaluate((text) => {
+    const walker = document.createTreeWalker(document.querySelector('.text-editor .ProseMirror'), NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const at = node.data.indexOf(text);
+      if (at < 0) continue;
+      const range = document.createRange();
+      range.setStart(node, at);
+      range.setEnd(node, at + text.length);
+      const { left, right, top, bottom } = range.getBoundingClientRect();
+      return { left, right, top, bottom };
+    }
+    return null;
+  }, text);
+}
+
 /** One request over a channel connection of its own, made from inside the page. */
 export function engineRequest(page, op, args = {}) {
   return page.evaluate(

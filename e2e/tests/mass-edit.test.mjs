@@ -4,7 +4,7 @@
 // task spans (one due date for both, then the editor lets go of the focus).
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { engineRequest, eventually, openProject, projectRow, screenshot, startApp } from '../harness.mjs';
+import { editorTextBox, engineRequest, eventually, openProject, projectRow, screenshot, startApp } from '../harness.mjs';
 
 let app;
 let page;
@@ -23,29 +23,6 @@ async function projectByName(name) {
 }
 
 const taskField = async (name, field) => (await projectByName(name)).tasks.map((task) => task[field]);
-
-/** The screen box from the start of `first` to the end of `last`, both text in the editor. */
-function textBoxes(first, last) {
-  return page.evaluate(
-    ({ first, last }) => {
-      const boxOf = (text) => {
-        const walker = document.createTreeWalker(document.querySelector('.text-editor .ProseMirror'), NodeFilter.SHOW_TEXT);
-        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-          const at = node.data.indexOf(text);
-          if (at < 0) continue;
-          const range = document.createRange();
-          range.setStart(node, at);
-          range.setEnd(node, at + text.length);
-          const { left, right, top, bottom } = range.getBoundingClientRect();
-          return { left, right, top, bottom };
-        }
-        return null;
-      };
-      return { first: boxOf(first), last: boxOf(last) };
-    },
-    { first, last },
-  );
-}
 
 before(async () => {
   app = await startApp();
@@ -113,6 +90,7 @@ describe('mass edit', () => {
     const items = await menuItems();
     assert.equal(items[items.length - 1], `Mass edit (${count})`, 'the item counts the tasks of the subfolder too');
     await menu().getByRole('menuitem', { name: `Mass edit (${count})` }).click();
+    await screenshot(page, 'mass-edit-folder');
     await popover().getByRole('button', { name: 'High', exact: true }).click();
     for (const name of covered) {
       await eventually(async () => (await taskField(name, 'priority')).every((priority) => priority === 'high'), `every task of ${name} to be high`);
@@ -124,7 +102,7 @@ describe('mass edit', () => {
     const name = 'Data Dashboard';
     await openProject(page, name);
     const [first, second] = ['Build real-time chart components', 'Implement CSV/PDF export'];
-    const { first: from, last: to } = await textBoxes(first, second);
+    const [from, to] = [await editorTextBox(page, first), await editorTextBox(page, second)];
     assert.ok(from && to, 'both task texts are in the document');
     await page.mouse.move(from.left + 1, (from.top + from.bottom) / 2);
     await page.mouse.down();
