@@ -168,7 +168,13 @@ describe('mass edit', () => {
       () => page.evaluate(() => !document.querySelector('.text-editor .ProseMirror').contains(document.activeElement)),
       'the editor to lose the focus',
     );
-    assert.equal(await page.evaluate(() => window.getSelection().isCollapsed || !document.querySelector('.text-editor .ProseMirror').contains(window.getSelection().anchorNode)), true);
+    // The selection collapsed to its end: right after the second task's text.
+    const caret = await page.evaluate((second) => {
+      const { state } = document.querySelector('.text-editor .ProseMirror').editor;
+      const { empty, from } = state.selection;
+      return { empty, before: state.doc.textBetween(Math.max(0, from - second.length), from) };
+    }, second);
+    assert.deepEqual(caret, { empty: true, before: second });
     assert.equal(await toolbar().count(), 0, 'no toolbar once the editor let go');
   });
 });
