@@ -281,7 +281,10 @@ std::string decompositionHeadingText(std::string_view taskText) {
 }
 
 json ensureTrailingParagraph(json doc) {
-  json result = normalizedRoot(doc);
+  // Imports hand whole documents over: a well-formed one is moved, not copied.
+  const auto content = doc.find("content");
+  const bool wellFormed = hasType(doc, "doc") && content != doc.end() && content->is_array();
+  json result = wellFormed ? std::move(doc) : normalizedRoot(doc);
   json& blocks = result["content"];
   if (blocks.empty() || !hasType(blocks.back(), "paragraph")) blocks.push_back(emptyParagraph());
   return result;

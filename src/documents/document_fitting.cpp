@@ -11,10 +11,11 @@ namespace {
 
 constexpr const char* kBoundaryType = "\x01boundary";
 
-std::string typeOf(const json& node) {
+// A view into the node: valid while the node (or the node it was moved to) lives.
+std::string_view typeOf(const json& node) {
   if (!node.is_object()) return {};
   const auto it = node.find("type");
-  return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
+  return it != node.end() && it->is_string() ? std::string_view(it->get_ref<const std::string&>()) : std::string_view();
 }
 
 const json& marksOf(const json& node) {
@@ -23,8 +24,8 @@ const json& marksOf(const json& node) {
   return it != node.end() ? *it : kNone;
 }
 
-bool isItemType(const std::string& type) { return type == "listItem" || type == "taskItem"; }
-bool isCellType(const std::string& type) { return type == "tableCell" || type == "tableHeader"; }
+bool isItemType(std::string_view type) { return type == "listItem" || type == "taskItem"; }
+bool isCellType(std::string_view type) { return type == "tableCell" || type == "tableHeader"; }
 
 void appendChild(json& parent, json child) {
   json& content = parent["content"];
@@ -45,7 +46,11 @@ void collectText(const json& node, json& out, int depth) {
 
 }  // namespace
 
-json blockBoundary() { return json{{"type", kBoundaryType}}; }
+json blockBoundary() {
+  json node(json::value_t::object);
+  node.get_ref<json::object_t&>().emplace("type", kBoundaryType);
+  return node;
+}
 
 bool isBlockBoundary(const json& node) { return typeOf(node) == kBoundaryType; }
 
@@ -58,7 +63,7 @@ json DocumentFitter::withContent(const std::string& type, const json& attrs, jso
 json DocumentFitter::finishInlineRun(json run) const {
   json out = json::array();
   for (json& node : run) {
-    const std::string type = typeOf(node);
+    const std::string_view type = typeOf(node);
     const NodeSpec* spec = schema_.node(type);
     if (spec == nullptr || spec->group != NodeGroup::Inline) continue;
     if (type != "text") {
@@ -67,7 +72,8 @@ json DocumentFitter::finishInlineRun(json run) const {
     }
     const auto textIt = node.find("text");
     if (textIt == node.end() || !textIt->is_string()) continue;
-    std::string text = textIt->get<std::string>();
+    // Edited in place: the node is moved to `out` or merged into its last text.
+    std::string& text = textIt->get_ref<std::string&>();
     if (!text.empty() && text.front() == ' ') {
       const bool afterSpace = out.empty() || typeOf(out.back()) == "hardBreak" ||
                               (typeOf(out.back()) == "text" &&
@@ -79,18 +85,12 @@ json DocumentFitter::finishInlineRun(json run) const {
       out.back()["text"].get_ref<std::string&>() += text;
       continue;
     }
-    json copy = std::move(node);
-    copy["text"] = std::move(text);
-    out.push_back(std::move(copy));
+    out.push_back(std::move(node));
   }
   if (!out.empty() && typeOf(out.back()) == "text") {
-    std::string text = out.back()["text"].get<std::string>();
+    std::string& text = out.back()["text"].get_ref<std::string&>();
     while (!text.empty() && text.back() == ' ') text.pop_back();
-    if (text.empty()) {
-      out.erase(out.size() - 1);
-    } else {
-      out.back()["text"] = std::move(text);
-    }
+    if (text.empty()) out.erase(out.size() - 1);
   }
   return out;
 }
@@ -125,7 +125,7 @@ json DocumentFitter::fitBlocks(json mixed) const {
       resetWrapper();
       continue;
     }
-    const std::string type = typeOf(node);
+    const std::string_view type = typeOf(node);
     const NodeSpec* spec = schema_.node(type);
     if (spec == nullptr || type == "doc") continue;
     if (spec->group == NodeGroup::Inline) {
@@ -198,7 +198,7 @@ json DocumentFitter::fitListItems(json mixed, const std::string& itemType) const
     items.push_back(withContent(itemType, {}, std::move(body)));
   };
   for (json& node : mixed) {
-    const std::string type = typeOf(node);
+    const std::string_view type = typeOf(node);
     if (!isItemType(type)) {
       loose.push_back(std::move(node));
       continue;
@@ -260,7 +260,7 @@ json DocumentFitter::fitDetails(json mixed) const {
   std::optional<json> summary;
   json body = json::array();
   for (json& node : mixed) {
-    const std::string type = typeOf(node);
+    const std::string_view type = typeOf(node);
     if (type == "detailsSummary" && !summary) {
       summary = std::move(node);
     } else if (type == "detailsContent") {

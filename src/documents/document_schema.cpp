@@ -22,11 +22,21 @@ std::string typeOf(const json& node) {
   return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// Nodes and marks are built key by key: a braced initializer list would build
+// and then convert a temporary array for every pair, and imports make many
+// thousands of them.
+json typed(std::string_view type) {
+  json value(json::value_t::object);
+  value.get_ref<json::object_t&>().emplace("type", type);
+  return value;
+}
+
 json attrsWithDefaults(const std::vector<AttrSpec>& specs, const json& given) {
-  json attrs = json::object();
+  json attrs(json::value_t::object);
+  auto& object = attrs.get_ref<json::object_t&>();
   for (const AttrSpec& spec : specs) {
     const auto it = given.is_object() ? given.find(spec.name) : given.end();
-    attrs[spec.name] = given.is_object() && it != given.end() ? *it : spec.defaultValue;
+    object.emplace(spec.name, given.is_object() && it != given.end() ? *it : spec.defaultValue);
   }
   return attrs;
 }
@@ -115,7 +125,7 @@ std::size_t DocumentSchema::markRank(std::string_view name) const {
 }
 
 json DocumentSchema::makeNode(std::string_view type, const json& given) const {
-  json node{{"type", type}};
+  json node = typed(type);
   if (const NodeSpec* spec = this->node(type); spec != nullptr && !spec->attrs.empty()) {
     node["attrs"] = attrsWithDefaults(spec->attrs, given);
   }
@@ -123,7 +133,7 @@ json DocumentSchema::makeNode(std::string_view type, const json& given) const {
 }
 
 json DocumentSchema::makeMark(std::string_view type, const json& given) const {
-  json mark{{"type", type}};
+  json mark = typed(type);
   if (const MarkSpec* spec = this->mark(type); spec != nullptr && !spec->attrs.empty()) {
     mark["attrs"] = attrsWithDefaults(spec->attrs, given);
   }
@@ -223,6 +233,12 @@ std::optional<std::string> DocumentSchema::checkContent(const NodeSpec& spec, co
                           spec.content == ContentRule::DetailsParts || spec.content == ContentRule::TableRows;
   if (needsChild && content.empty()) return fail("needs content");
   return std::nullopt;
+}
+
+json textNode(std::string text) {
+  json node = typed("text");
+  node.get_ref<json::object_t&>().emplace("text", std::move(text));
+  return node;
 }
 
 const DocumentSchema& documentSchema() {

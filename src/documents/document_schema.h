@@ -86,6 +86,9 @@ class DocumentSchema {
   std::vector<MarkSpec> marks_;
 };
 
+// A text node holding `text` (not empty), without marks.
+nlohmann::json textNode(std::string text);
+
 // The schema instance shared by the documents code (immutable).
 const DocumentSchema& documentSchema();
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "documents/html_cleanup.h"
 #include "documents/utf8_text.h"
 
 namespace veltra {
@@ -115,7 +116,7 @@ json cellAttrs(const ElementView& el) {
 
 ElementRule linkRule(const ElementView& el) {
   const auto href = el.attr("href");
-  if (!href || !isAllowedLinkAddress(*href)) return {RuleKind::Transparent, "", json::object()};
+  if (!href || !isAllowedLinkAddress(*href)) return {RuleKind::Transparent, "", {}};
   json attrs{{"href", *href}};
   for (const char* name : {"target", "rel", "class", "title"}) {
     if (const auto value = el.attr(name)) attrs[name] = *value;
@@ -125,7 +126,7 @@ ElementRule linkRule(const ElementView& el) {
 
 ElementRule markRule(const ElementView& el, bool keepTaskMarks) {
   if (el.hasAttr("data-task-id") || el.hasClass("task-highlight")) {
-    if (!keepTaskMarks) return {RuleKind::Transparent, "", json::object()};
+    if (!keepTaskMarks) return {RuleKind::Transparent, "", {}};
     return {RuleKind::Mark, "taskHighlight",
             json{{"taskId", optionalText(el.attr("data-task-id"))}, {"markId", optionalText(el.attr("data-mark-id"))}}};
   }
@@ -140,7 +141,7 @@ ElementRule spanRule(const ElementView& el) {
             json{{"taskId", optionalText(el.attr("data-task-id"))}, {"label", optionalText(el.attr("data-label"))}}};
   }
   auto color = el.style("color");
-  if (!color || color->empty()) return {RuleKind::Transparent, "", json::object()};
+  if (!color || color->empty()) return {RuleKind::Transparent, "", {}};
   color->erase(std::remove(color->begin(), color->end(), '"'), color->end());
   color->erase(std::remove(color->begin(), color->end(), '\''), color->end());
   return {RuleKind::Mark, "textStyle", json{{"color", *color}}};
@@ -153,8 +154,8 @@ ElementRule divRule(const ElementView& el) {
     if (const auto emoji = el.attr("data-emoji")) attrs["emoji"] = *emoji;
     return {RuleKind::BlockContainer, "callout", attrs};
   }
-  if (dataType == "detailsContent") return {RuleKind::BlockContainer, "detailsContent", json::object()};
-  return {RuleKind::BlockBoundary, "", json::object()};
+  if (dataType == "detailsContent") return {RuleKind::BlockContainer, "detailsContent", {}};
+  return {RuleKind::BlockBoundary, "", {}};
 }
 
 ElementRule codeBlockRule(const ElementView& el) {
@@ -231,15 +232,15 @@ const GumboNode* ElementView::firstElementChild() const {
 
 ElementRule classifyElement(const ElementView& el, bool keepTaskMarks) {
   const GumboTag tag = el.tag();
-  if (isDroppedWithContent(tag)) return {RuleKind::Ignore, "", json::object()};
+  if (isDroppedWithContent(tag)) return {RuleKind::Ignore, "", {}};
   switch (tag) {
-    case GUMBO_TAG_P: return {RuleKind::Textblock, "paragraph", json::object()};
+    case GUMBO_TAG_P: return {RuleKind::Textblock, "paragraph", {}};
     case GUMBO_TAG_H1: case GUMBO_TAG_H2: case GUMBO_TAG_H3:
     case GUMBO_TAG_H4: case GUMBO_TAG_H5: case GUMBO_TAG_H6:
       return {RuleKind::Textblock, "heading", json{{"level", 1 + static_cast<int>(tag - GUMBO_TAG_H1)}}};
     case GUMBO_TAG_UL:
-      if (el.attr("data-type") == "taskList") return {RuleKind::List, "taskList", json::object()};
-      return {RuleKind::List, "bulletList", json::object()};
+      if (el.attr("data-type") == "taskList") return {RuleKind::List, "taskList", {}};
+      return {RuleKind::List, "bulletList", {}};
     case GUMBO_TAG_OL: {
       const auto start = el.attr("start") ? leadingInteger(*el.attr("start")) : std::nullopt;
       return {RuleKind::List, "orderedList", json{{"start", start.value_or(1)}, {"type", optionalText(el.attr("type"))}}};
@@ -248,42 +249,42 @@ ElementRule classifyElement(const ElementView& el, bool keepTaskMarks) {
       if (el.attr("data-type") == "taskItem") {
         return {RuleKind::ListItem, "taskItem", json{{"checked", el.attr("data-checked") == "true"}}};
       }
-      return {RuleKind::ListItem, "listItem", json::object()};
-    case GUMBO_TAG_BLOCKQUOTE: return {RuleKind::BlockContainer, "blockquote", json::object()};
+      return {RuleKind::ListItem, "listItem", {}};
+    case GUMBO_TAG_BLOCKQUOTE: return {RuleKind::BlockContainer, "blockquote", {}};
     case GUMBO_TAG_PRE: return codeBlockRule(el);
-    case GUMBO_TAG_HR: return {RuleKind::Leaf, "horizontalRule", json::object()};
-    case GUMBO_TAG_BR: return {RuleKind::Leaf, "hardBreak", json::object()};
+    case GUMBO_TAG_HR: return {RuleKind::Leaf, "horizontalRule", {}};
+    case GUMBO_TAG_BR: return {RuleKind::Leaf, "hardBreak", {}};
     case GUMBO_TAG_IMG: {
       const auto src = el.attr("src");
       const bool usable = src && (isAllowedLinkAddress(*src) || lowerAscii(*src).starts_with("data:") ||
                                   src->starts_with("veltra-image://"));
-      if (!usable) return {RuleKind::Ignore, "", json::object()};
+      if (!usable) return {RuleKind::Ignore, "", {}};
       return {RuleKind::Leaf, "image",
               json{{"src", *src}, {"alt", optionalText(el.attr("alt"))}, {"title", optionalText(el.attr("title"))},
                    {"width", pixelSize(el.attr("width"))}, {"height", pixelSize(el.attr("height"))}}};
     }
-    case GUMBO_TAG_TABLE: return {RuleKind::Table, "table", json::object()};
-    case GUMBO_TAG_TR: return {RuleKind::TableRow, "tableRow", json::object()};
+    case GUMBO_TAG_TABLE: return {RuleKind::Table, "table", {}};
+    case GUMBO_TAG_TR: return {RuleKind::TableRow, "tableRow", {}};
     case GUMBO_TAG_TD: return {RuleKind::BlockContainer, "tableCell", cellAttrs(el)};
     case GUMBO_TAG_TH: return {RuleKind::BlockContainer, "tableHeader", cellAttrs(el)};
     case GUMBO_TAG_DETAILS: return {RuleKind::Details, "details", json{{"open", el.hasAttr("open")}}};
-    case GUMBO_TAG_SUMMARY: return {RuleKind::Summary, "detailsSummary", json::object()};
+    case GUMBO_TAG_SUMMARY: return {RuleKind::Summary, "detailsSummary", {}};
     case GUMBO_TAG_DIV: return divRule(el);
     case GUMBO_TAG_SPAN: return spanRule(el);
-    case GUMBO_TAG_STRONG: return {RuleKind::Mark, "bold", json::object()};
+    case GUMBO_TAG_STRONG: return {RuleKind::Mark, "bold", {}};
     case GUMBO_TAG_B: {
       const auto weight = el.style("font-weight");
-      if (weight == "normal" || weight == "400") return {RuleKind::Transparent, "", json::object()};
-      return {RuleKind::Mark, "bold", json::object()};
+      if (weight == "normal" || weight == "400") return {RuleKind::Transparent, "", {}};
+      return {RuleKind::Mark, "bold", {}};
     }
-    case GUMBO_TAG_EM: case GUMBO_TAG_I: return {RuleKind::Mark, "italic", json::object()};
-    case GUMBO_TAG_U: return {RuleKind::Mark, "underline", json::object()};
-    case GUMBO_TAG_S: case GUMBO_TAG_DEL: case GUMBO_TAG_STRIKE: return {RuleKind::Mark, "strike", json::object()};
-    case GUMBO_TAG_CODE: return {RuleKind::Mark, "code", json::object()};
+    case GUMBO_TAG_EM: case GUMBO_TAG_I: return {RuleKind::Mark, "italic", {}};
+    case GUMBO_TAG_U: return {RuleKind::Mark, "underline", {}};
+    case GUMBO_TAG_S: case GUMBO_TAG_DEL: case GUMBO_TAG_STRIKE: return {RuleKind::Mark, "strike", {}};
+    case GUMBO_TAG_CODE: return {RuleKind::Mark, "code", {}};
     case GUMBO_TAG_A: return linkRule(el);
     case GUMBO_TAG_MARK: return markRule(el, keepTaskMarks);
     default:
-      return {isBlockLevelTag(tag) ? RuleKind::BlockBoundary : RuleKind::Transparent, "", json::object()};
+      return {isBlockLevelTag(tag) ? RuleKind::BlockBoundary : RuleKind::Transparent, "", {}};
   }
 }
 
@@ -309,7 +310,7 @@ std::vector<StyleMarkChange> styleMarkChanges(const ElementView& el) {
   return changes;
 }
 
-std::string visibleText(const GumboNode* root) {
+std::string visibleText(const GumboNode* root, const HtmlCleanup* cleanup) {
   std::string text;
   std::vector<const GumboNode*> stack{root};
   while (!stack.empty()) {
@@ -321,6 +322,10 @@ std::string visibleText(const GumboNode* root) {
     }
     if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE) continue;
     if (node != root && isDroppedWithContent(node->v.element.tag)) continue;
+    if (cleanup != nullptr && node->v.element.tag == GUMBO_TAG_IMG) {
+      text += HtmlCleanup::imageText(node);
+      continue;
+    }
     const GumboVector& children = node->v.element.children;
     for (unsigned i = children.length; i-- > 0;) stack.push_back(static_cast<const GumboNode*>(children.data[i]));
   }

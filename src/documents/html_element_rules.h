@@ -51,7 +51,7 @@ enum class RuleKind {
 struct ElementRule {
   RuleKind kind = RuleKind::Transparent;
   std::string type;  // node or mark type
-  nlohmann::json attrs = nlohmann::json::object();
+  nlohmann::json attrs;  // null when the node or mark takes only defaults
 };
 
 ElementRule classifyElement(const ElementView& element, bool keepTaskMarks);
@@ -65,9 +65,12 @@ struct StyleMarkChange {
 // style, text decoration), in application order.
 std::vector<StyleMarkChange> styleMarkChanges(const ElementView& element);
 
+class HtmlCleanup;
+
 // The text below `node` (all descendants, in order), leaving out elements that
-// are dropped with their content. Iterative, so any depth is safe.
-std::string visibleText(const GumboNode* node);
+// are dropped with their content; with `cleanup`, images count as their
+// Markdown text. Iterative, so any depth is safe.
+std::string visibleText(const GumboNode* node, const HtmlCleanup* cleanup = nullptr);
 
 // Whether a link address may become a link: relative addresses and the usual
 // web, mail and phone schemes; never script or data addresses.

@@ -1,18 +1,20 @@
-// The clean-up pass of Markdown import: rendered HTML is parsed, rewritten and
-// serialised back (checkbox lists to checklists, images to their Markdown).
+// The clean-up pass of Markdown import written out as HTML: rendered HTML is
+// parsed, and serialised back with the clean-up's decisions applied (checkbox
+// lists to checklists, images to their Markdown). Import into a document walks
+// the parsed tree directly instead (see RenderedMarkdown).
 
 #include <gumbo.h>
 
 #include <algorithm>
 #include <array>
-#include <map>
-#include <memory>
-#include <set>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "documents/html_nesting_limit.h"
+#include "documents/html_cleanup.h"
 #include "documents/markdown_import.h"
+#include "documents/parsed_html.h"
 #include "documents/utf8_text.h"
 
 namespace veltra {
@@ -20,10 +22,6 @@ namespace veltra {
 namespace {
 
 constexpr int kMaxSerializedDepth = 400;
-
-struct GumboOutputDeleter {
-  void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
-};
 
 const GumboVector& childrenOf(const GumboNode* node) { return node->v.element.children; }
 
@@ -79,39 +77,12 @@ void appendEscaped(std::string& out, std::string_view text, bool inAttribute) {
   }
 }
 
-const char* attributeValue(const GumboNode* node, const char* name) {
-  const GumboAttribute* attribute = gumbo_get_attribute(&node->v.element.attributes, name);
-  return attribute == nullptr ? nullptr : attribute->value;
-}
-
-// First `input[type=checkbox]` below `item` not already taken by an outer
-// list, searched iteratively.
-const GumboNode* firstCheckbox(const GumboNode* item, const std::set<const GumboNode*>& taken) {
-  std::vector<const GumboNode*> stack;
-  const GumboVector& top = childrenOf(item);
-  for (unsigned i = top.length; i-- > 0;) stack.push_back(childAt(top, i));
-  while (!stack.empty()) {
-    const GumboNode* node = stack.back();
-    stack.pop_back();
-    if (!isElement(node)) continue;
-    if (node->v.element.tag == GUMBO_TAG_INPUT) {
-      const char* type = attributeValue(node, "type");
-      if (type != nullptr && lowerAscii(type) == "checkbox" && !taken.contains(node)) return node;
-    }
-    const GumboVector& list = childrenOf(node);
-    for (unsigned i = list.length; i-- > 0;) stack.push_back(childAt(list, i));
-  }
-  return nullptr;
-}
-
 class CleanupSerializer {
  public:
-  std::string bodyInnerHtml(const GumboNode* root) {
-    const GumboVector& rootChildren = childrenOf(root);
-    for (unsigned i = 0; i < rootChildren.length; ++i) {
-      const GumboNode* child = childAt(rootChildren, i);
-      if (isElement(child) && child->v.element.tag == GUMBO_TAG_BODY) children(child, 0);
-    }
+  explicit CleanupSerializer(const HtmlCleanup& cleanup) : cleanup_(cleanup) {}
+
+  std::string innerHtml(const GumboNode* body) {
+    children(body, 0);
     return std::move(out_);
   }
 
@@ -146,13 +117,10 @@ class CleanupSerializer {
   }
 
   void element(const GumboNode* node, int depth) {
-    if (removed_.contains(node)) return;
+    if (cleanup_.isRemoved(node)) return;
     const GumboTag tag = node->v.element.tag;
     if (tag == GUMBO_TAG_IMG) {
-      const char* alt = attributeValue(node, "alt");
-      const char* src = attributeValue(node, "src");
-      const std::string altText = alt == nullptr || *alt == '\0' ? "image" : alt;
-      appendEscaped(out_, "![" + altText + "](" + (src == nullptr ? "" : src) + ")", false);
+      appendEscaped(out_, HtmlCleanup::imageText(node), false);
       return;
     }
     if (depth > kMaxSerializedDepth) {
@@ -160,10 +128,10 @@ class CleanupSerializer {
       return;
     }
     std::vector<std::pair<std::string, std::string>> extra;
-    if (tag == GUMBO_TAG_UL && becomesChecklist(node)) extra.emplace_back("data-type", "taskList");
-    if (const auto it = taskItems_.find(node); it != taskItems_.end()) {
+    if (cleanup_.isChecklist(node)) extra.emplace_back("data-type", "taskList");
+    if (const std::optional<bool> checked = cleanup_.checklistItemState(node)) {
       extra.emplace_back("data-type", "taskItem");
-      extra.emplace_back("data-checked", it->second ? "true" : "false");
+      extra.emplace_back("data-checked", *checked ? "true" : "false");
     }
     const std::string name = tagName(node);
     out_ += "<" + name;
@@ -192,25 +160,6 @@ class CleanupSerializer {
     out_ += "\"";
   }
 
-  // Marks the list's items and checkboxes when every direct item holds one.
-  bool becomesChecklist(const GumboNode* list) {
-    std::vector<std::pair<const GumboNode*, const GumboNode*>> items;
-    const GumboVector& children = childrenOf(list);
-    for (unsigned i = 0; i < children.length; ++i) {
-      const GumboNode* child = childAt(children, i);
-      if (!isElement(child) || child->v.element.tag != GUMBO_TAG_LI) continue;
-      const GumboNode* checkbox = firstCheckbox(child, removed_);
-      if (checkbox == nullptr) return false;
-      items.emplace_back(child, checkbox);
-    }
-    if (items.empty()) return false;
-    for (const auto& [item, checkbox] : items) {
-      taskItems_[item] = attributeValue(checkbox, "checked") != nullptr;
-      removed_.insert(checkbox);
-    }
-    return true;
-  }
-
   static std::string textBelow(const GumboNode* root) {
     std::string text;
     std::vector<const GumboNode*> stack{root};
@@ -225,19 +174,18 @@ class CleanupSerializer {
     return text;
   }
 
+  const HtmlCleanup& cleanup_;
   std::string out_;
-  std::map<const GumboNode*, bool> taskItems_;  // item → checked
-  std::set<const GumboNode*> removed_;
 };
 
 }  // namespace
 
 std::string postProcessHtml(std::string_view html) {
-  const std::string input = limitHtmlNesting(validUtf8(html));
-  const std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
-      gumbo_parse_with_options(&kGumboDefaultOptions, input.data(), input.size()));
-  if (!output) return {};
-  return CleanupSerializer().bodyInnerHtml(output->root);
+  const ParsedHtml parsed(html);
+  const GumboNode* body = parsed.body();
+  if (body == nullptr) return {};
+  const HtmlCleanup cleanup(parsed.root());
+  return CleanupSerializer(cleanup).innerHtml(body);
 }
 
 }  // namespace veltra

@@ -2,14 +2,15 @@
 
 #include <gumbo.h>
 
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "documents/document_fitting.h"
 #include "documents/document_schema.h"
+#include "documents/html_cleanup.h"
 #include "documents/html_element_rules.h"
-#include "documents/html_nesting_limit.h"
+#include "documents/parsed_html.h"
 #include "documents/utf8_text.h"
 
 namespace veltra {
@@ -21,21 +22,15 @@ namespace {
 // Elements nested deeper than this are read as plain text.
 constexpr int kMaxWalkDepth = 200;
 
-struct GumboOutputDeleter {
-  void operator()(GumboOutput* output) const {
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
-  }
-};
-
-std::string typeOf(const json& node) {
+std::string_view typeOf(const json& node) {
   const auto it = node.find("type");
-  return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
+  return it != node.end() && it->is_string() ? std::string_view(it->get_ref<const std::string&>()) : std::string_view();
 }
 
 class HtmlWalker {
  public:
-  HtmlWalker(const DocumentSchema& schema, const HtmlParseOptions& options)
-      : schema_(schema), fitter_(schema), options_(options) {}
+  HtmlWalker(const DocumentSchema& schema, const HtmlParseOptions& options, const HtmlCleanup* cleanup)
+      : schema_(schema), fitter_(schema), options_(options), cleanup_(cleanup) {}
 
   json documentFrom(const GumboNode* root) {
     json mixed = json::array();
@@ -63,7 +58,7 @@ class HtmlWalker {
       case GUMBO_NODE_ELEMENT:
       case GUMBO_NODE_TEMPLATE:
         if (depth > kMaxWalkDepth) {
-          pushText(collapseHtmlWhitespace(visibleText(node)), marks, out);
+          pushText(collapseHtmlWhitespace(visibleText(node, cleanup_)), marks, out);
         } else {
           element(node, marks, depth, out);
         }
@@ -75,7 +70,7 @@ class HtmlWalker {
 
   void pushText(std::string text, const json& marks, json& out) const {
     if (text.empty()) return;
-    json node{{"type", "text"}, {"text", std::move(text)}};
+    json node = textNode(std::move(text));
     if (!marks.empty()) node["marks"] = marks;
     out.push_back(std::move(node));
   }
@@ -97,12 +92,27 @@ class HtmlWalker {
     return result;
   }
 
-  json styledMarks(const ElementView& el, json marks) const {
-    for (const StyleMarkChange& change : styleMarkChanges(el)) {
+  // The marks for the element's content when its style changes them.
+  std::optional<json> styledMarks(const ElementView& el, const json& inherited) const {
+    const std::vector<StyleMarkChange> changes = styleMarkChanges(el);
+    if (changes.empty()) return std::nullopt;
+    json marks = inherited;
+    for (const StyleMarkChange& change : changes) {
       marks = change.add ? withMark(marks, schema_.makeMark(change.type))
                          : withoutMark(marks, change.type);
     }
     return marks;
+  }
+
+  // The rule of an element, as the clean-up pass would have left it.
+  ElementRule ruleFor(const GumboNode* node, const ElementView& el) const {
+    if (cleanup_ != nullptr) {
+      if (cleanup_->isChecklist(node)) return {RuleKind::List, "taskList", {}};
+      if (const std::optional<bool> checked = cleanup_->checklistItemState(node)) {
+        return {RuleKind::ListItem, "taskItem", json{{"checked", *checked}}};
+      }
+    }
+    return classifyElement(el, options_.keepTaskMarks);
   }
 
   // A paragraph or heading: the inline content up to the first block goes
@@ -120,10 +130,18 @@ class HtmlWalker {
   }
 
   void element(const GumboNode* node, const json& inherited, int depth, json& out) {
+    if (cleanup_ != nullptr) {
+      if (cleanup_->isRemoved(node)) return;
+      if (node->v.element.tag == GUMBO_TAG_IMG) {
+        pushText(collapseHtmlWhitespace(HtmlCleanup::imageText(node)), inherited, out);
+        return;
+      }
+    }
     const ElementView el(node);
-    const ElementRule rule = classifyElement(el, options_.keepTaskMarks);
+    const ElementRule rule = ruleFor(node, el);
     if (rule.kind == RuleKind::Ignore) return;
-    const json marks = styledMarks(el, inherited);
+    const std::optional<json> styled = styledMarks(el, inherited);
+    const json& marks = styled ? *styled : inherited;
     const auto inner = [&](const json& innerMarks) { return children(node, innerMarks, depth); };
     switch (rule.kind) {
       case RuleKind::Textblock:
@@ -145,10 +163,10 @@ class HtmlWalker {
             fitter_.withContent(rule.type, rule.attrs, fitter_.fitRequiredBlocks(inner(marks))));
         return;
       case RuleKind::CodeBlock: {
-        std::string text = visibleText(node);
+        std::string text = visibleText(node, cleanup_);
         if (text.ends_with('\n')) text.pop_back();
         json content = json::array();
-        if (!text.empty()) content.push_back(json{{"type", "text"}, {"text", std::move(text)}});
+        if (!text.empty()) content.push_back(textNode(std::move(text)));
         out.push_back(fitter_.withContent(rule.type, rule.attrs, std::move(content)));
         return;
       }
@@ -194,19 +212,22 @@ class HtmlWalker {
   const DocumentSchema& schema_;
   DocumentFitter fitter_;
   const HtmlParseOptions& options_;
+  const HtmlCleanup* cleanup_;
 };
 
 }  // namespace
 
 json htmlToDocument(std::string_view html, const HtmlParseOptions& options) {
-  const std::string input = limitHtmlNesting(validUtf8(html));
-  const std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
-      gumbo_parse_with_options(&kGumboDefaultOptions, input.data(), input.size()));
+  const ParsedHtml parsed(html);
+  return htmlTreeToDocument(parsed.root(), options);
+}
+
+json htmlTreeToDocument(const GumboNode* root, const HtmlParseOptions& options, const HtmlCleanup* cleanup) {
   const DocumentSchema& schema = documentSchema();
-  if (!output || output->root == nullptr)
+  if (root == nullptr)
     return DocumentFitter(schema).withContent("doc", {},
                                               json::array({schema.makeNode("paragraph")}));
-  return HtmlWalker(schema, options).documentFrom(output->root);
+  return HtmlWalker(schema, options, cleanup).documentFrom(root);
 }
 
 }  // namespace veltra

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gumbo.h>
+
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -20,5 +22,14 @@ struct HtmlParseOptions {
 // input, including binary or deeply nested data, yields a valid document with
 // at least one block; nesting beyond a fixed depth is flattened to its text.
 nlohmann::json htmlToDocument(std::string_view html, const HtmlParseOptions& options = {});
+
+class HtmlCleanup;
+
+// htmlToDocument for a tree already parsed (`root` its `html` element; null
+// gives a document with one empty paragraph). With `cleanup`, the tree is read
+// as the clean-up pass would have written it: checklists as their HTML forms,
+// images as their Markdown text, taken checkboxes left out.
+nlohmann::json htmlTreeToDocument(const GumboNode* root, const HtmlParseOptions& options,
+                                  const HtmlCleanup* cleanup = nullptr);
 
 }  // namespace veltra

@@ -1,7 +1,6 @@
 #include "documents/markdown_file.h"
 
-#include "documents/html_to_document.h"
-#include "documents/markdown_import.h"
+#include "documents/rendered_markdown.h"
 #include "documents/utf8_text.h"
 
 namespace veltra {
@@ -25,11 +24,11 @@ std::optional<std::string> markdownFileText(std::string_view bytes) {
 }
 
 MarkdownInsertion markdownInsertion(std::string_view markdown) {
-  const std::string html = markdownToPmHtml(markdown);
+  const RenderedMarkdown rendered(markdown);
   MarkdownInsertion insertion;
-  insertion.blocks = topLevelElementCount(html);
+  insertion.blocks = rendered.topLevelElementCount();
   if (insertion.blocks == 0) return insertion;
-  nlohmann::json document = htmlToDocument(html, {.keepTaskMarks = false});
+  nlohmann::json document = rendered.document({.keepTaskMarks = false});
   if (auto content = document.find("content"); content != document.end() && content->is_array()) {
     insertion.content = std::move(*content);
   }

@@ -3,7 +3,6 @@
 #include <cmark-gfm-core-extensions.h>
 #include <cmark-gfm-extension_api.h>
 #include <cmark-gfm.h>
-#include <gumbo.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,8 +10,8 @@
 #include <mutex>
 
 #include "core/document_ops.h"
-#include "documents/html_nesting_limit.h"
-#include "documents/html_to_document.h"
+#include "documents/parsed_html.h"
+#include "documents/rendered_markdown.h"
 #include "documents/utf8_text.h"
 
 namespace veltra {
@@ -27,9 +26,6 @@ struct NodeDeleter {
 };
 struct BufferDeleter {
   void operator()(char* text) const { std::free(text); }
-};
-struct GumboOutputDeleter {
-  void operator()(GumboOutput* output) const { gumbo_destroy_output(&kGumboDefaultOptions, output); }
 };
 
 // Length of a fence line "---" at `pos` including its line end, or 0. An
@@ -128,31 +124,18 @@ std::string stripFrontmatter(std::string_view text) {
   return std::string(text);
 }
 
-std::string markdownToPmHtml(std::string_view markdown) {
-  return postProcessHtml(renderGithubHtml(withOversizedRowsEscaped(withBoundedQuoteDepth(stripFrontmatter(validUtf8(markdown))))));
+std::string renderMarkdownHtml(std::string_view markdown) {
+  return renderGithubHtml(withOversizedRowsEscaped(withBoundedQuoteDepth(stripFrontmatter(validUtf8(markdown)))));
 }
 
+std::string markdownToPmHtml(std::string_view markdown) { return postProcessHtml(renderMarkdownHtml(markdown)); }
+
 nlohmann::json markdownToDocument(std::string_view markdown) {
-  return ensureTrailingParagraph(htmlToDocument(markdownToPmHtml(markdown), {.keepTaskMarks = false}));
+  return ensureTrailingParagraph(RenderedMarkdown(markdown).document({.keepTaskMarks = false}));
 }
 
 int topLevelElementCount(std::string_view html) {
-  const std::string input = limitHtmlNesting(validUtf8(html));
-  const std::unique_ptr<GumboOutput, GumboOutputDeleter> output(
-      gumbo_parse_with_options(&kGumboDefaultOptions, input.data(), input.size()));
-  if (!output) return 0;
-  const GumboVector& rootChildren = output->root->v.element.children;
-  int count = 0;
-  for (unsigned i = 0; i < rootChildren.length; ++i) {
-    const auto* child = static_cast<const GumboNode*>(rootChildren.data[i]);
-    if (child->type != GUMBO_NODE_ELEMENT || child->v.element.tag != GUMBO_TAG_BODY) continue;
-    const GumboVector& bodyChildren = child->v.element.children;
-    for (unsigned k = 0; k < bodyChildren.length; ++k) {
-      const auto* node = static_cast<const GumboNode*>(bodyChildren.data[k]);
-      if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) ++count;
-    }
-  }
-  return count;
+  return static_cast<int>(ParsedHtml(html).bodyElements().size());
 }
 
 }  // namespace veltra

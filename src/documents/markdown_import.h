@@ -20,9 +20,13 @@ std::string stripFrontmatter(std::string_view text);
 // Markdown text. Returns the body's inner HTML.
 std::string postProcessHtml(std::string_view html);
 
-// Markdown → HTML ready for the schema's parser: front matter stripped, GitHub
-// mode (tables, strikethrough, task-list checkboxes, autolinks, raw HTML passed
-// through), soft line breaks kept as spaces, then postProcessHtml.
+// Markdown → HTML before the clean-up pass: front matter stripped, GitHub mode
+// (tables, strikethrough, task-list checkboxes, autolinks, raw HTML passed
+// through), soft line breaks kept as spaces.
+std::string renderMarkdownHtml(std::string_view markdown);
+
+// Markdown → HTML ready for the schema's parser: renderMarkdownHtml, then
+// postProcessHtml.
 std::string markdownToPmHtml(std::string_view markdown);
 
 // A complete document (ending with a paragraph) from Markdown text.

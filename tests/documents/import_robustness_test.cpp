@@ -25,16 +25,30 @@ void expectStorable(const json& doc) {
   EXPECT_EQ(json::parse(text), doc);
 }
 
-// Minutes under the sanitizers, beyond ctest's per-test limit: run it with
-// `documents_tests --gtest_also_run_disabled_tests --gtest_filter='*FiveMegabyte*'`.
-TEST(ImportRobustness, DISABLED_FiveMegabyteMarkdownImportsWhole) {
+// Under the sanitizers an import runs some fifty times slower than optimised,
+// minutes for 5 MB; there the same document is imported at a tenth of the
+// size (every construct still repeated thousands of times), with the same
+// checks. Optimised builds import the whole 5 MB.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kLargeMarkdownBytes = 512 * 1024;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kLargeMarkdownBytes = 512 * 1024;
+#else
+constexpr std::size_t kLargeMarkdownBytes = 5 * 1024 * 1024;
+#endif
+#else
+constexpr std::size_t kLargeMarkdownBytes = 5 * 1024 * 1024;
+#endif
+
+TEST(ImportRobustness, FiveMegabyteMarkdownImportsWhole) {
   const std::string section =
       "## Section\n\nA paragraph with **bold**, *emphasis*, `code` and a [link](https://example.com).\n\n"
       "- item one\n- item two\n  - nested\n- [ ] open\n\n| a | b |\n|---|---|\n| 1 | 2 |\n\n"
       "```\ncode block\n```\n\n> a quote\n\n";
   std::string markdown = "# Big file\n\n";
   int sections = 0;
-  while (markdown.size() < 5 * 1024 * 1024) {
+  while (markdown.size() < kLargeMarkdownBytes) {
     markdown += section;
     ++sections;
   }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/document_ops.h"
 #include "document_builders.h"
 #include "documents/document_schema.h"
+#include "documents/html_to_document.h"
+#include "documents/markdown_file.h"
 #include "documents/schema_builders.h"
 
 namespace veltra {
@@ -117,6 +120,31 @@ TEST(MarkdownImport, EmptyInputGivesEmptyDocument) {
 TEST(MarkdownImport, TopLevelElementCount) {
   EXPECT_EQ(topLevelElementCount(markdownToPmHtml("# a\n\nb\n\n- c\n- d")), 3);
   EXPECT_EQ(topLevelElementCount(markdownToPmHtml("")), 0);
+}
+
+// Import reads the clean-up's decisions straight off the parsed tree; the
+// result must be what parsing the cleaned HTML gives, block count included.
+TEST(MarkdownImport, TreeWalkMatchesTheCleanedHtml) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"nested checklists", "- [ ] a\n  - [x] nested\n- [x] b"},
+      {"checkbox and plain item", "- [ ] box\n- plain"},
+      {"outer list takes the first checkbox",
+       "<ul><li><ul><li><input type=checkbox checked> inner</li></ul></li></ul>"},
+      {"images under marks and without alt", "**![alt *x*](p.png)** and ![](q.png) and <b><img></b>"},
+      {"image inside preformatted text", "<pre><img src=\"a.png\" alt=\"in code\"> after</pre>"},
+      {"image at the top level", "<img src=\"a.png\" alt=\"top\">\n\npara"},
+      {"image in a summary", "<details><summary>![s](i.png) sum</summary>x</details>"},
+      {"comment between words", "<p>a<!-- c --> b</p>"},
+      {"spaces around a removed checkbox", "- [x]   spaced   words  \n- [ ]\ttab"},
+  };
+  for (const auto& [name, markdown] : cases) {
+    SCOPED_TRACE(name);
+    const std::string html = markdownToPmHtml(markdown);
+    EXPECT_EQ(markdownToDocument(markdown),
+              ensureTrailingParagraph(htmlToDocument(html, {.keepTaskMarks = false})))
+        << html;
+    EXPECT_EQ(markdownInsertion(markdown).blocks, topLevelElementCount(html)) << html;
+  }
 }
 
 TEST(MarkdownImport, ArbitraryInputAlwaysYieldsValidDocuments) {
