@@ -25,7 +25,7 @@ void expectStorable(const json& doc) {
   EXPECT_EQ(json::parse(text), doc);
 }
 
-// Under the sanitizers an import runs some fifty times slower than optimised,
+// Under the sanitizers an import runs some thirty times slower than optimised,
 // minutes for 5 MB; there the same document is imported at a tenth of the
 // size (every construct still repeated thousands of times), with the same
 // checks. Optimised builds import the whole 5 MB.
