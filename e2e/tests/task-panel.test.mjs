@@ -1,8 +1,9 @@
 // The project task panel end to end: the seed tasks with the done/all chip,
 // completing, the status and date pickers, the filter popover and its reset,
-// the editor's span click marking the active row, and the properties panel's
-// "Mentioned in" list, in-place editing, hand ordering and "Default",
-// deleting, moving to another project and converting into one.
+// the editor's span click marking the active row, the section heading lines,
+// and the properties panel's "Mentioned in" list, in-place editing, hand
+// ordering and "Default", deleting, moving to another project and converting
+// into one.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { engineRequest, eventually, openProject, screenshot, startApp } from '../harness.mjs';
@@ -112,6 +113,23 @@ describe('project task panel', () => {
     assert.equal(await panel().locator('.task-row.active').count(), 0);
     await page.locator('.text-editor mark.task-highlight', { hasText: text }).click();
     await eventually(async () => (await panel().locator('.task-row.active .task-row-text').textContent()) === text, 'the active row');
+  });
+
+  test('with the task section setting on, rows show their heading and follow its edits', async () => {
+    const section = (text) => row(text).locator('.task-row-section');
+    assert.equal(await panel().locator('.task-row-section').count(), 0, 'no section lines while the setting is off');
+    await engineRequest(page, 'setShowTaskContext', { show: true });
+    await eventually(async () => (await section('Build responsive grid system').textContent()) === 'Milestones', 'the section line');
+    assert.equal(await section('Build responsive grid system').getAttribute('title'), 'Section: Milestones');
+    assert.equal(await panel().locator('.task-row-section').count(), 4);
+
+    await page.locator('.text-editor :is(h1, h2, h3)', { hasText: 'Milestones' }).click();
+    await page.keyboard.press('End');
+    await page.keyboard.type(' 2026');
+    await eventually(async () => (await section('Migrate content to new CMS').textContent()) === 'Milestones 2026', 'the renamed section');
+
+    await engineRequest(page, 'setShowTaskContext', { show: false });
+    await eventually(async () => (await panel().locator('.task-row-section').count()) === 0, 'the lines gone with the setting');
   });
 
   test('the properties panel lists the projects that mention the task', async () => {

@@ -17,6 +17,7 @@ OpTable buildChannelOps(const OpContext& context) {
   registerMcpOps(table, context);
   registerMentionOps(table, context);
   registerTaskKeyOps(table, context);
+  registerCalendarOps(table, context);
   return table;
 }
 

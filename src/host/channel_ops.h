@@ -44,5 +44,6 @@ void registerSearchOps(OpTable& table, const OpContext& context);    // ops_sear
 void registerMcpOps(OpTable& table, const OpContext& context);       // ops_mcp.cpp
 void registerMentionOps(OpTable& table, const OpContext& context);  // ops_mentions.cpp
 void registerTaskKeyOps(OpTable& table, const OpContext& context);  // ops_task_keys.cpp
+void registerCalendarOps(OpTable& table, const OpContext& context);  // ops_calendar.cpp
 
 }  // namespace veltra

@@ -33,6 +33,7 @@ const kPaths = {
     'M5 4h14a1 1 0 0 1 1 1v14a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1V5a1 1 0 0 1 1-1zM4 16l4.5-4.5a1 1 0 0 1 1.4 0L15 17M13.5 15.5l1.8-1.8a1 1 0 0 1 1.4 0L20 17M15 8.5h.01',
   textColor: 'M6.5 16L12 4l5.5 12M8.5 11.8h7',
   highlight: 'M14.5 4.5l5 5L11 18H6v-5zM4 21h16',
+  hash: 'M5 9h14M4 15h14M10 3L8 21M16 3l-2 18',
 } as const;
 
 export type IconName = keyof typeof kPaths;

@@ -1,21 +1,28 @@
-// The due-date changes of the properties panel, each one `updateTaskDetails`
-// patch: a picked day, a cleared date, a picked time, the exact-time switch.
-import type { TaskDetailsPatch } from '../engine/protocol';
-import { dayAtTime, endOfDayInstant, dateKeyInZone, partsInZone, setTimeOfDay } from './dueDates';
+// The due-date changes of the task popovers: a picked day, a cleared date, a
+// picked time, the exact-time switch. The engine turns a change into the
+// `updateTaskDetails` patch, reading days and clock times in the workspace's
+// zone; this module asks for the patch and saves it.
+import type { EngineClient } from '../engine/client';
+import type { Task } from '../engine/protocol';
+import { partsInZone } from './dueDates';
 
 export const kDefaultHour = 9;
 export const kDefaultMinute = 0;
 
-export interface DueState {
-  dueDate: number | null;
-  dueHasTime: boolean;
-}
-
 export type DueAction =
-  | { kind: 'day'; date: string }
-  | { kind: 'clear' }
-  | { kind: 'time'; hour: number; minute: number }
-  | { kind: 'exactTime'; on: boolean };
+  | { change: 'day'; date: string }
+  | { change: 'clear' }
+  | { change: 'time'; hour: number; minute: number }
+  | { change: 'exactTime'; on: boolean };
+
+declare module '../engine/protocol' {
+  interface OpTable {
+    /** The end (23:59:59.999) of a YYYY-MM-DD day in the workspace's zone. */
+    'calendar.endOfDay': { args: { date: string }; result: number };
+    /** The patch of a change to a due date, or null when it changes nothing. */
+    'calendar.dueDatePatch': { args: { dueDate: number | null; dueHasTime: boolean } & DueAction; result: TaskDetailsPatch | null };
+  }
+}
 
 /** Hour and minute of the due date in the zone, or 09:00 without one. */
 export function dueClock(dueDate: number | null, zone: string): { hour: number; minute: number } {
@@ -24,26 +31,8 @@ export function dueClock(dueDate: number | null, zone: string): { hour: number; 
   return { hour, minute };
 }
 
-/** The patch an action makes, or null when it changes nothing. */
-export function dueDatePatch(state: DueState, action: DueAction, zone: string): TaskDetailsPatch | null {
-  switch (action.kind) {
-    case 'day': {
-      if (!state.dueHasTime) return { dueDate: endOfDayInstant(action.date, zone) };
-      const { hour, minute } = dueClock(state.dueDate, zone);
-      return { dueDate: dayAtTime(action.date, hour, minute, zone) };
-    }
-    case 'clear':
-      return { dueDate: null };
-    case 'time':
-      if (!state.dueHasTime || state.dueDate === null) return null;
-      return { dueDate: setTimeOfDay(state.dueDate, action.hour, action.minute, zone) };
-    case 'exactTime': {
-      if (state.dueDate === null) return { dueHasTime: action.on };
-      const day = dateKeyInZone(state.dueDate, zone);
-      return {
-        dueHasTime: action.on,
-        dueDate: action.on ? dayAtTime(day, kDefaultHour, kDefaultMinute, zone) : endOfDayInstant(day, zone),
-      };
-    }
-  }
+/** Applies a change to the task's due date: the engine's patch, saved; nothing when it changes nothing. */
+export async function changeDueDate(client: Pick<EngineClient, 'request'>, projectId: string, task: Task, action: DueAction): Promise<void> {
+  const patch = await client.request('calendar.dueDatePatch', { dueDate: task.dueDate, dueHasTime: task.dueHasTime === true, ...action });
+  if (patch) await client.request('updateTaskDetails', { projectId, taskId: task.id, patch });
 }

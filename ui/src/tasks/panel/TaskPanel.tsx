@@ -5,14 +5,14 @@ import { useRef, useState, type MouseEvent as ReactMouseEvent, type PointerEvent
 import { useActiveTask } from '../../editor/activeTask';
 import { openEditor } from '../../editor/openEditors';
 import { documentTaskIds, removeTaskMark, replaceTaskText, revealTask, takeTaskNodes } from '../../editor/tasks/panelTaskOps';
-import { useEngine } from '../../engine/hooks';
+import { useEngine, useWorkspace } from '../../engine/hooks';
 import type { Project, Task, TaskDetailsPatch } from '../../engine/protocol';
 import { useT } from '../../i18n';
 import { ConfirmModal } from '../../shell/frame/ConfirmModal';
 import { Icon } from '../../shell/Icon';
 import { navigateTo, projectLink } from '../../shell/navigation/routes';
 import { reportFailure } from '../../shell/reportFailure';
-import { dueDatePatch } from '../dueDatePatch';
+import { changeDueDate } from '../dueDatePatch';
 import { DatePicker, useZone } from '../popovers/DatePicker';
 import { OptionPicker } from '../popovers/OptionPicker';
 import { rectOf } from '../popovers/Popover';
@@ -23,6 +23,7 @@ import { FilterPopover } from './FilterPopover';
 import { TaskRowMenu } from './TaskRowMenu';
 import { displayedTasks, documentOrder, filtersAreDefault, kDefaultFilters, quotedTaskText, reorderedIds, type PanelFilters } from './taskList';
 import { TaskRow, type RowPicker } from './TaskRow';
+import { useTaskSections } from './useTaskSections';
 import { useRowDrag } from './useRowDrag';
 import './TaskPanel.css';
 
@@ -50,6 +51,8 @@ export function TaskPanel({ project, onClose }: TaskPanelProps) {
   const list = useRef<HTMLDivElement | null>(null);
   const projectId = project.id;
   const tasks = project.tasks;
+  const showSections = useWorkspace((state) => state.settings.showTaskContext);
+  const sections = useTaskSections(showSections ? projectId : null, project.updatedAt);
   const shown = displayedTasks(tasks, filters);
   const done = tasks.filter((task) => task.status === 'done').length;
   const manual = filters.sort === 'default';
@@ -191,6 +194,7 @@ export function TaskPanel({ project, onClose }: TaskPanelProps) {
               key={task.id}
               task={task}
               active={task.id === activeId}
+              section={sections[task.id]}
               zone={zone}
               draggable={manual}
               dragging={drag.state?.draggedId === task.id}
@@ -238,10 +242,7 @@ export function TaskPanel({ project, onClose }: TaskPanelProps) {
           value={overlayTask.dueDate}
           clearable
           onSelect={(_dueDate, date) =>
-            update(
-              overlayTask.id,
-              dueDatePatch({ dueDate: overlayTask.dueDate, dueHasTime: overlayTask.dueHasTime === true }, date === null ? { kind: 'clear' } : { kind: 'day', date }, zone),
-            )
+            changeDueDate(client, projectId, overlayTask, date === null ? { change: 'clear' } : { change: 'day', date }).catch(fail('updateTaskDetails'))
           }
           onClose={closeOverlay}
         />

@@ -12,6 +12,8 @@ export type RowPicker = 'status' | 'priority' | 'due';
 export interface TaskRowProps {
   task: Task;
   active: boolean;
+  /** The task's section heading, shown under its text; absent without one or with the setting off. */
+  section?: string | undefined;
   zone: string;
   draggable: boolean;
   dropEdge: 'above' | 'below' | null;
@@ -105,6 +107,12 @@ export function TaskRow(props: TaskRowProps) {
           </button>
         </span>
       </div>
+      {props.section && (
+        <div className="task-row-section" title={`${t('tasks.section')}: ${props.section}`}>
+          <Icon name="hash" size={11} />
+          <span className="task-row-section-text">{props.section}</span>
+        </div>
+      )}
       <div className="task-row-meta">
         {badge('status', 'status', t(`status.${task.status}`), { color: optionColor('status', task.status), background: optionTint('status', task.status) })}
         {task.priority &&

@@ -1,11 +1,14 @@
 // A month calendar for a due day. Days are date keys of the workspace's zone;
-// the chosen day is handed on as the end of that day in the zone.
+// the chosen day is handed on with the end of that day in the zone, which the
+// engine computes.
 import { useState } from 'react';
-import { useWorkspace } from '../../engine/hooks';
+import { useEngine, useWorkspace } from '../../engine/hooks';
 import { useT } from '../../i18n';
 import { Icon } from '../../shell/Icon';
 import { monthGrid, monthOf, monthTitle, stepMonth } from '../../shell/daily/calendarGrid';
-import { dateKeyInZone, effectiveZone, endOfDayInstant } from '../dueDates';
+import { reportFailure } from '../../shell/reportFailure';
+import '../dueDatePatch';
+import { dateKeyInZone, effectiveZone } from '../dueDates';
 import { placeBelow, type Rect } from './placement';
 import { Popover } from './Popover';
 
@@ -14,7 +17,7 @@ export interface DatePickerProps {
   opener?: Element | null;
   value: number | null;
   clearable?: boolean;
-  /** The end of the chosen day in the zone, with its date key; null when cleared. */
+  /** The end of the chosen day in the zone, with its date key; null when cleared. Called once the engine answers. */
   onSelect: (dueDate: number | null, date: string | null) => void;
   onClose: () => void;
 }
@@ -34,6 +37,7 @@ export function useZone(): string {
 }
 
 export function DatePicker({ anchor, opener, value, clearable, onSelect, onClose }: DatePickerProps) {
+  const client = useEngine();
   const { t, language } = useT();
   const zone = useZone();
   const today = dateKeyInZone(Date.now(), zone);
@@ -42,8 +46,13 @@ export function DatePicker({ anchor, opener, value, clearable, onSelect, onClose
   const { leading, dates } = monthGrid(month);
   const trailing = (7 - ((leading + dates.length) % 7)) % 7;
   const choose = (date: string | null) => {
-    onSelect(date === null ? null : endOfDayInstant(date, zone), date);
     onClose();
+    if (date === null) onSelect(null, null);
+    else
+      client
+        .request('calendar.endOfDay', { date })
+        .then((dueDate) => onSelect(dueDate, date))
+        .catch(reportFailure('calendar.endOfDay'));
   };
   return (
     <Popover anchor={anchor} opener={opener} place={(a, s, v) => placeBelow(a, s, v, kGap)} onClose={onClose} className="date-picker" width={kWidth}>

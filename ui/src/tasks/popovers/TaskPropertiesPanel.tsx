@@ -7,8 +7,9 @@ import type { Task, TaskDetailsPatch } from '../../engine/protocol';
 import { useT } from '../../i18n';
 import { Icon } from '../../shell/Icon';
 import { absoluteLink, navigateTo, projectLink, taskLink } from '../../shell/navigation/routes';
+import { reportFailure } from '../../shell/reportFailure';
 import '../../editor/mentions/mentionOps';
-import { dueClock, dueDatePatch, type DueAction } from '../dueDatePatch';
+import { changeDueDate, dueClock, type DueAction } from '../dueDatePatch';
 import { formatDate, formatTime } from '../dueDates';
 import { kPriorities, kStatuses, taskOptions, type TaskOption } from '../taskOps';
 import { DatePicker, useZone } from './DatePicker';
@@ -62,7 +63,7 @@ export function TaskPropertiesPanel({ task, projectId, anchor, opener, onClose }
   const patch = (change: TaskDetailsPatch | null) => {
     if (change) void client.request('updateTaskDetails', { projectId, taskId: task.id, patch: change });
   };
-  const due = (action: DueAction) => patch(dueDatePatch({ dueDate: task.dueDate, dueHasTime: hasTime }, action, zone));
+  const due = (action: DueAction) => void changeDueDate(client, projectId, task, action).catch(reportFailure('updateTaskDetails'));
   const togglePicker = (kind: 'date' | 'time', element: HTMLElement) =>
     setPicker((open) => (open?.kind === kind ? null : { kind, element }));
   const copyLink = () => {
@@ -94,7 +95,7 @@ export function TaskPropertiesPanel({ task, projectId, anchor, opener, onClose }
               aria-checked={hasTime}
               aria-label={t('taskSettings.exactTime')}
               className={`switch${hasTime ? ' on' : ''}`}
-              onClick={() => due({ kind: 'exactTime', on: !hasTime })}
+              onClick={() => due({ change: 'exactTime', on: !hasTime })}
             >
               <span className="switch-knob" />
             </button>
@@ -163,7 +164,7 @@ export function TaskPropertiesPanel({ task, projectId, anchor, opener, onClose }
           opener={picker.element}
           value={task.dueDate}
           clearable
-          onSelect={(_dueDate, date) => due(date === null ? { kind: 'clear' } : { kind: 'day', date })}
+          onSelect={(_dueDate, date) => due(date === null ? { change: 'clear' } : { change: 'day', date })}
           onClose={() => setPicker(null)}
         />
       )}
@@ -173,7 +174,7 @@ export function TaskPropertiesPanel({ task, projectId, anchor, opener, onClose }
           opener={picker.element}
           hour={clock.hour}
           minute={clock.minute}
-          onSelect={(hour, minute) => due({ kind: 'time', hour, minute })}
+          onSelect={(hour, minute) => due({ change: 'time', hour, minute })}
           onClose={() => setPicker(null)}
         />
       )}

@@ -1,0 +1,167 @@
+// The ops behind the task panel: the section heading of each task of a
+// project, and the due-date patches of the popovers in the workspace's zone.
+#include <gtest/gtest.h>
+
+#include "../document_builders.h"
+#include "core/calendar.h"
+#include "op_client_fixture.h"
+
+namespace veltra::testing {
+namespace {
+
+using nlohmann::json;
+using test::doc;
+using test::mark;
+using test::node;
+using test::paragraph;
+using test::text;
+
+json heading(int level, const std::string& title) {
+  return node("heading", title.empty() ? json::array() : json::array({text(title)}), {{"level", level}});
+}
+json taskLine(const std::string& taskId, const std::string& words) {
+  return paragraph(json::array({text("- "), text(words, json::array({mark("taskHighlight", {{"taskId", taskId}})}))}));
+}
+
+class TaskPanelOpsTest : public OpClientTest {
+ protected:
+  std::string projectWith(const json& document) {
+    const std::string id = ok("addProject", {{"name", "Sections"}});
+    setContent(id, document);
+    return id;
+  }
+  void setContent(const std::string& projectId, const json& document) {
+    ok("updateProjectContent", {{"projectId", projectId}, {"content", document}});
+  }
+
+  // The ISO instant of the patch's due date, "null" when cleared, "-" when untouched.
+  static std::string dueOf(const json& patch) {
+    if (!patch.contains("dueDate")) return "-";
+    return patch["dueDate"].is_null() ? "null" : isoInstantUtc(patch["dueDate"].get<Millis>());
+  }
+  static Millis at(const std::string& iso) {
+    const auto parsed = parseDueDateInput(json(iso), "UTC");
+    return *std::get<DueDateValue>(parsed).dueDate;
+  }
+};
+
+TEST_F(TaskPanelOpsTest, SectionsAreTheNearestHeadingOfLevelOneToThreeBeforeEachTask) {
+  const std::string id = projectWith(doc(json::array({
+      taskLine("before", "Before any heading"),
+      heading(1, "Plan"),
+      taskLine("planned", "Under the plan"),
+      heading(4, "Small print"),
+      taskLine("deep", "Under a level-4 heading"),
+      heading(2, ""),
+      taskLine("orphan", "After an empty heading"),
+      heading(3, "Later"),
+      taskLine("planned", "Second span of the planned task"),
+      taskLine("later", "Under later"),
+      node("heading", json::array({text("Heading task", json::array({mark("taskHighlight", {{"taskId", "inHeading"}})}))}),
+           {{"level", 2}}),
+  })));
+
+  EXPECT_EQ(ok("query.taskSections", {{"projectId", id}}),
+            (json{{"planned", "Plan"}, {"deep", "Plan"}, {"later", "Later"}}));
+
+  // A saved edit is read again: the heading renamed, the plan's task moved below it.
+  setContent(id, doc(json::array({heading(1, "Renamed"), taskLine("before", "Now under a heading"),
+                                  heading(2, "Plan"), taskLine("planned", "Moved")})));
+  EXPECT_EQ(ok("query.taskSections", {{"projectId", id}}), (json{{"before", "Renamed"}, {"planned", "Plan"}}));
+
+  EXPECT_EQ(refusal("query.taskSections", {{"projectId", "no-such-project"}}), "unknown project: no-such-project");
+  ok("deleteProject", {{"projectId", id}});
+  EXPECT_EQ(refusal("query.taskSections", {{"projectId", id}}), "unknown project: " + id);
+}
+
+struct DuePatchCase {
+  const char* name;
+  const char* zone;
+  json due;  // ISO instant or null
+  bool hasTime;
+  json change;
+  const char* expectedDue;  // ISO instant, "null" cleared, "-" untouched
+  json expectedHasTime;     // true/false, or null when untouched
+};
+
+TEST_F(TaskPanelOpsTest, DueDatePatchesFollowTheWorkspaceZone) {
+  const json none = nullptr;
+  const DuePatchCase cases[] = {
+      {"a day, date-only", "Europe/Moscow", none, false, {{"change", "day"}, {"date", "2025-03-05"}},
+       "2025-03-05T20:59:59.999Z", none},
+      {"a day, timed without a due date: 09:00", "Europe/Moscow", none, true,
+       {{"change", "day"}, {"date", "2025-03-05"}}, "2025-03-05T06:00:00.000Z", none},
+      {"a day, timed: keeps the clock time", "Europe/Moscow", "2025-03-05T11:30:00Z", true,
+       {{"change", "day"}, {"date", "2025-03-08"}}, "2025-03-08T11:30:00.000Z", none},
+      {"a time on the due date's own day", "Europe/Moscow", "2025-03-05T06:00:00Z", true,
+       {{"change", "time"}, {"hour", 14}, {"minute", 30}}, "2025-03-05T11:30:00.000Z", none},
+      {"exact time on: 09:00 of the day", "Europe/Moscow", "2025-03-05T20:59:59.999Z", false,
+       {{"change", "exactTime"}, {"on", true}}, "2025-03-05T06:00:00.000Z", true},
+      {"exact time off: the end of the day", "Europe/Moscow", "2025-03-05T11:30:00Z", true,
+       {{"change", "exactTime"}, {"on", false}}, "2025-03-05T20:59:59.999Z", false},
+      {"exact time on without a due date", "Europe/Moscow", none, false, {{"change", "exactTime"}, {"on", true}},
+       "-", true},
+      {"clearing keeps the switch", "Europe/Moscow", "2025-03-05T06:00:00Z", true, {{"change", "clear"}}, "null",
+       none},
+      // The days New York's clocks go forward (23 hours) and back (25 hours).
+      {"end of a spring-forward day", "America/New_York", none, false, {{"change", "day"}, {"date", "2025-03-09"}},
+       "2025-03-10T03:59:59.999Z", none},
+      {"end of a fall-back day", "America/New_York", none, false, {{"change", "day"}, {"date", "2025-11-02"}},
+       "2025-11-03T04:59:59.999Z", none},
+      {"09:00 after the clocks went forward", "America/New_York", "2025-03-10T03:59:59.999Z", false,
+       {{"change", "exactTime"}, {"on", true}}, "2025-03-09T13:00:00.000Z", true},
+      {"01:30 before the clocks went forward", "America/New_York", "2025-03-09T13:00:00Z", true,
+       {{"change", "time"}, {"hour", 1}, {"minute", 30}}, "2025-03-09T06:30:00.000Z", none},
+      {"a skipped time reads the offset before the change", "America/New_York", "2025-03-09T13:00:00Z", true,
+       {{"change", "time"}, {"hour", 2}, {"minute", 30}}, "2025-03-09T06:30:00.000Z", none},
+      {"a timed day across the change keeps 09:00", "America/New_York", "2025-03-08T14:00:00Z", true,
+       {{"change", "day"}, {"date", "2025-03-10"}}, "2025-03-10T13:00:00.000Z", none},
+      {"the end of the day read in the zone, not in UTC", "Pacific/Kiritimati", "2024-12-31T12:00:00Z", true,
+       {{"change", "exactTime"}, {"on", false}}, "2025-01-01T09:59:59.999Z", false},
+  };
+  for (const DuePatchCase& c : cases) {
+    ok("setTimezone", {{"timezone", c.zone}});
+    if (c.change["change"] == "day" && !c.hasTime) {
+      EXPECT_EQ(isoInstantUtc(ok("calendar.endOfDay", {{"date", c.change["date"]}}).get<Millis>()), c.expectedDue)
+          << c.name;
+    }
+    json args = c.change;
+    args["dueDate"] = c.due.is_null() ? json(nullptr) : json(at(c.due.get<std::string>()));
+    args["dueHasTime"] = c.hasTime;
+    const json patch = ok("calendar.dueDatePatch", args);
+    ASSERT_TRUE(patch.is_object()) << c.name << ": " << patch.dump();
+    EXPECT_EQ(dueOf(patch), c.expectedDue) << c.name;
+    EXPECT_EQ(patch.contains("dueHasTime") ? patch["dueHasTime"] : json(nullptr), c.expectedHasTime) << c.name;
+  }
+}
+
+TEST_F(TaskPanelOpsTest, DueDatePatchRefusesBadChangesAndAnswersNullForNoChange) {
+  // A time needs a timed due date to move.
+  EXPECT_TRUE(ok("calendar.dueDatePatch", {{"dueDate", nullptr}, {"dueHasTime", true}, {"change", "time"},
+                                           {"hour", 10}, {"minute", 0}})
+                  .is_null());
+  EXPECT_TRUE(ok("calendar.dueDatePatch", {{"dueDate", at("2025-03-05T06:00:00Z")}, {"dueHasTime", false},
+                                           {"change", "time"}, {"hour", 10}, {"minute", 0}})
+                  .is_null());
+
+  EXPECT_NE(refusal("calendar.endOfDay", {{"date", "2025-3-5"}}).find("date"), std::string::npos);
+
+  const json base{{"dueDate", nullptr}, {"dueHasTime", true}};
+  const std::pair<json, std::string> refused[] = {
+      {{{"change", "week"}}, "change"},
+      {{{"change", "day"}, {"date", "5 March"}}, "date"},
+      {{{"change", "time"}, {"hour", 24}, {"minute", 0}}, "hour"},
+      {{{"change", "time"}, {"hour", 9}, {"minute", -1}}, "minute"},
+      {{{"change", "exactTime"}}, "on"},
+      {{{"change", "clear"}, {"dueDate", "tomorrow"}}, "dueDate"},
+  };
+  for (const auto& [change, argument] : refused) {
+    json args = base;
+    args.update(change);
+    const std::string error = refusal("calendar.dueDatePatch", args);
+    EXPECT_NE(error.find(argument), std::string::npos) << args.dump() << " -> " << error;
+  }
+}
+
+}  // namespace
+}  // namespace veltra::testing
