@@ -28,6 +28,13 @@ fi
 echo "[test] the program (release build)"
 "$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRA_BUILD_TESTS=OFF
 
+# The sanitizers make a 5 MB import take minutes, so the C++ tests above import a
+# tenth of it; the whole file is imported here, optimised.
+echo "[test] large Markdown import (release build)"
+cmake -S "$root" -B "$root/build" -DVELTRA_BUILD_TESTS=ON >/dev/null
+cmake --build "$root/build" --target documents_tests
+"$root/build/tests/documents_tests" --gtest_filter='ImportRobustness.*'
+
 echo "[test] desktop window under a virtual display"
 "$root/scripts/test-desktop.sh" "$root/build/src/host/veltra"
 
