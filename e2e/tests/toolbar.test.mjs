@@ -5,7 +5,7 @@
 // the sentence; a click left of the text selects a line, a double click the block.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { engineRequest, eventually, projectRow, screenshot, startApp } from '../harness.mjs';
+import { editorTextBox, engineRequest, eventually, projectRow, screenshot, startApp } from '../harness.mjs';
 
 const kProject = 'Toolbar Flow';
 const kSentences = 'Alpha beta gamma. Delta epsilon zeta! Eta theta.';
@@ -26,22 +26,7 @@ const toolbar = () => page.locator('.selection-toolbar');
 const toolbarButton = (name) => toolbar().getByRole('button', { name, exact: true });
 const selectedText = () => page.evaluate(() => window.getSelection().toString());
 
-/** The screen box of `word` inside the first editor block that holds it. */
-function wordBox(word) {
-  return page.evaluate((word) => {
-    const walker = document.createTreeWalker(document.querySelector('.text-editor .ProseMirror'), NodeFilter.SHOW_TEXT);
-    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
-      const at = node.data.indexOf(word);
-      if (at < 0) continue;
-      const range = document.createRange();
-      range.setStart(node, at);
-      range.setEnd(node, at + word.length);
-      const { left, right, top, bottom } = range.getBoundingClientRect();
-      return { left, right, top, bottom };
-    }
-    return null;
-  }, word);
-}
+const wordBox = (word) => editorTextBox(page, word);
 
 /** Drags over `word` with the mouse; checks that no toolbar shows while the button is held. */
 async function dragOver(word) {
