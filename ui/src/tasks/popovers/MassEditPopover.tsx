@@ -9,7 +9,7 @@ import { kPriorities, kStatuses, taskOptions } from '../taskOps';
 import { DatePicker } from './DatePicker';
 import { placeBelow, type Rect } from './placement';
 import { Popover, rectOf } from './Popover';
-import { OptionButtons } from './TaskPropertiesPanel';
+import { OptionButtons, PropsHead, PropsSection } from './PropsParts';
 import './MassEditPopover.css';
 
 export interface MassEditPopoverProps {
@@ -49,22 +49,14 @@ export function MassEditPopover({ anchor, opener, count, apply, onClose }: MassE
       width={kWidth}
       label={tn('massEdit.editing', count)}
     >
-      <div className="props-head">
-        <span className="props-title">{tn('massEdit.editing', count)}</span>
-        <button type="button" className="popover-icon-button" title={t('common.close')} aria-label={t('common.close')} onClick={onClose}>
-          <Icon name="close" size={14} />
-        </button>
-      </div>
-      <section className="props-section">
-        <div className="props-caption">{t('filters.status')}</div>
+      <PropsHead title={tn('massEdit.editing', count)} onClose={onClose} />
+      <PropsSection caption={t('filters.status')}>
         <OptionButtons options={taskOptions('status', kStatuses, t)} value={null} onPick={(status) => choose({ status })} />
-      </section>
-      <section className="props-section">
-        <div className="props-caption">{t('filters.priority')}</div>
+      </PropsSection>
+      <PropsSection caption={t('filters.priority')}>
         <OptionButtons options={taskOptions('priority', kPriorities, t)} value={null} onPick={(priority) => choose({ priority })} />
-      </section>
-      <section className="props-section">
-        <div className="props-caption">{t('filters.dueDate')}</div>
+      </PropsSection>
+      <PropsSection caption={t('filters.dueDate')}>
         <div className="props-due">
           <button
             type="button"
@@ -83,7 +75,7 @@ export function MassEditPopover({ anchor, opener, count, apply, onClose }: MassE
             {t('massEdit.clear')}
           </button>
         </div>
-      </section>
+      </PropsSection>
       {dateButton && (
         <DatePicker
           anchor={rectOf(dateButton)}

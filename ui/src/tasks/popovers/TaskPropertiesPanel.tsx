@@ -11,10 +11,11 @@ import { reportFailure } from '../../shell/reportFailure';
 import '../../editor/mentions/mentionOps';
 import { changeDueDate, dueClock, type DueAction } from '../dueDatePatch';
 import { formatDate, formatTime } from '../dueDates';
-import { kPriorities, kStatuses, taskOptions, type TaskOption } from '../taskOps';
+import { kPriorities, kStatuses, taskOptions } from '../taskOps';
 import { DatePicker, useZone } from './DatePicker';
 import { placePreferAbove, type Rect } from './placement';
 import { Popover, rectOf } from './Popover';
+import { OptionButtons, PropsHead, PropsSection } from './PropsParts';
 import { TimePicker } from './TimePicker';
 
 export interface TaskPropertiesPanelProps {
@@ -27,28 +28,6 @@ export interface TaskPropertiesPanelProps {
 
 const kWidth = 264;
 const kGap = 8;
-
-export function OptionButtons<V extends string>({ options, value, onPick }: { options: TaskOption<V>[]; value: V | null; onPick: (value: V) => void }) {
-  return (
-    <div className="props-options">
-      {options.map((option) => {
-        const current = option.value === value;
-        return (
-          <button
-            key={option.value}
-            type="button"
-            aria-pressed={current}
-            className={`props-option${current ? ' current' : ''}`}
-            style={current ? { background: option.color, color: '#fff' } : { background: option.tint, color: option.color }}
-            onClick={() => onPick(option.value)}
-          >
-            {option.label}
-          </button>
-        );
-      })}
-    </div>
-  );
-}
 
 export function TaskPropertiesPanel({ task, projectId, anchor, opener, onClose }: TaskPropertiesPanelProps) {
   const client = useEngine();
@@ -72,35 +51,32 @@ export function TaskPropertiesPanel({ task, projectId, anchor, opener, onClose }
 
   return (
     <Popover anchor={anchor} opener={opener} place={(a, s, v) => placePreferAbove(a, s, v, kGap)} onClose={onClose} className="task-props" width={kWidth} label={t('tasks.properties')}>
-      <div className="props-head">
-        <span className="props-title">{task.text || t('tasks.properties')}</span>
-        <button type="button" className="popover-icon-button" title={t('common.close')} aria-label={t('common.close')} onClick={onClose}>
-          <Icon name="close" size={14} />
-        </button>
-      </div>
-      <section className="props-section">
-        <div className="props-caption">{t('taskSettings.created')}</div>
+      <PropsHead title={task.text || t('tasks.properties')} onClose={onClose} />
+      <PropsSection caption={t('taskSettings.created')}>
         <div className="props-value">
           {formatDate(task.createdAt, zone)} {formatTime(task.createdAt, zone)}
         </div>
-      </section>
-      <section className="props-section">
-        <div className="props-caption">
-          <span>{t('taskSettings.dueDate')}</span>
-          <label className="props-switch">
-            <span>{t('taskSettings.exactTime')}</span>
-            <button
-              type="button"
-              role="switch"
-              aria-checked={hasTime}
-              aria-label={t('taskSettings.exactTime')}
-              className={`switch${hasTime ? ' on' : ''}`}
-              onClick={() => due({ change: 'exactTime', on: !hasTime })}
-            >
-              <span className="switch-knob" />
-            </button>
-          </label>
-        </div>
+      </PropsSection>
+      <PropsSection
+        caption={
+          <>
+            <span>{t('taskSettings.dueDate')}</span>
+            <label className="props-switch">
+              <span>{t('taskSettings.exactTime')}</span>
+              <button
+                type="button"
+                role="switch"
+                aria-checked={hasTime}
+                aria-label={t('taskSettings.exactTime')}
+                className={`switch${hasTime ? ' on' : ''}`}
+                onClick={() => due({ change: 'exactTime', on: !hasTime })}
+              >
+                <span className="switch-knob" />
+              </button>
+            </label>
+          </>
+        }
+      >
         <div className="props-due">
           <button
             type="button"
@@ -121,17 +97,14 @@ export function TaskPropertiesPanel({ task, projectId, anchor, opener, onClose }
             </button>
           )}
         </div>
-      </section>
-      <section className="props-section">
-        <div className="props-caption">{t('filters.status')}</div>
+      </PropsSection>
+      <PropsSection caption={t('filters.status')}>
         <OptionButtons options={taskOptions('status', kStatuses, t)} value={task.status} onPick={(status) => patch({ status })} />
-      </section>
-      <section className="props-section">
-        <div className="props-caption">{t('filters.priority')}</div>
+      </PropsSection>
+      <PropsSection caption={t('filters.priority')}>
         <OptionButtons options={taskOptions('priority', kPriorities, t)} value={task.priority ?? null} onPick={(priority) => patch({ priority })} />
-      </section>
-      <section className="props-section">
-        <div className="props-caption">{t('mentions.backlinksTitle')}</div>
+      </PropsSection>
+      <PropsSection caption={t('mentions.backlinksTitle')}>
         {(backlinks.data ?? []).length === 0 ? (
           <div className="props-muted">{backlinks.data ? t('mentions.backlinksEmpty') : t('common.loading')}</div>
         ) : (
@@ -153,7 +126,7 @@ export function TaskPropertiesPanel({ task, projectId, anchor, opener, onClose }
             ))}
           </div>
         )}
-      </section>
+      </PropsSection>
       <button type="button" className="props-copy" onClick={copyLink}>
         <Icon name="link" size={14} />
         {t('common.copyLink')}
