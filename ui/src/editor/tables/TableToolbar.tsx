@@ -8,6 +8,7 @@ import { useEffect, useLayoutEffect, useRef, useState, type ReactNode, type RefO
 import { useT } from '../../i18n';
 import type { CellBorder } from '../nodes/tableCells';
 import { kBackgroundColors } from '../palettes';
+import { MenuButton, type MenuButtonProps } from '../toolbar/MenuButton';
 import { caretInMergedCell, fitTableToWidth, selectsSeveralCells, setCellBorders, tableAtSelection } from './tableCommands';
 import type { BorderMode } from './tablePlans';
 import './tables.css';
@@ -120,25 +121,20 @@ interface ToolButtonProps {
   onPress: () => void;
   disabled?: boolean;
   danger?: boolean;
-  expanded?: boolean;
-  children?: ReactNode;
 }
 
-function ToolButton({ label, title, onPress, disabled, danger, expanded, children }: ToolButtonProps) {
+function ToolButton({ label, title, onPress, disabled, danger }: ToolButtonProps) {
   return (
     <button
       type="button"
       className={`table-toolbar-button${danger ? ' danger' : ''}`}
       title={title}
       disabled={disabled}
-      aria-haspopup={expanded === undefined ? undefined : 'menu'}
-      aria-expanded={expanded}
       // Pressing must not move the focus out of the editor: that would drop a cell range.
       onMouseDown={(event) => event.preventDefault()}
       onClick={onPress}
     >
       {label}
-      {children}
     </button>
   );
 }
@@ -157,11 +153,31 @@ function ToolbarMenu({ className, children }: { className: string; children: Rea
   );
 }
 
-function Chevron() {
+interface TableMenuButtonProps extends Pick<MenuButtonProps, 'title' | 'open' | 'onToggle'> {
+  label: string;
+  menuClassName: string;
+  /** The menu's entries; drawn only while it is open. */
+  items: () => ReactNode;
+}
+
+/** A toolbar button with a chevron that opens one of the toolbar's menus under it. */
+function TableMenuButton({ label, menuClassName, items, ...rest }: TableMenuButtonProps) {
   return (
-    <svg className="table-toolbar-chevron" width={10} height={10} viewBox="0 0 10 10" aria-hidden="true">
-      <path d="M2 3.5 5 6.5 8 3.5" fill="none" stroke="currentColor" strokeWidth="1.4" strokeLinecap="round" strokeLinejoin="round" />
-    </svg>
+    <MenuButton
+      holderClassName="table-toolbar-group"
+      buttonClassName="table-toolbar-button"
+      popup="menu"
+      face={
+        <>
+          {label}
+          <svg className="table-toolbar-chevron" width={10} height={10} viewBox="0 0 10 10" aria-hidden="true">
+            <path d="M2 3.5 5 6.5 8 3.5" fill="none" stroke="currentColor" strokeWidth="1.4" strokeLinecap="round" strokeLinejoin="round" />
+          </svg>
+        </>
+      }
+      menu={() => <ToolbarMenu className={menuClassName}>{items()}</ToolbarMenu>}
+      {...rest}
+    />
   );
 }
 
@@ -204,12 +220,14 @@ export function TableToolbar({ editor, holder }: TableToolbarProps) {
       <ToolButton label={t('tableToolbar.addRow')} title={t('tableToolbar.addRowTitle')} onPress={() => chain().addRowAfter().run()} />
       <ToolButton label={t('tableToolbar.deleteRow')} title={t('tableToolbar.deleteRowTitle')} onPress={() => chain().deleteRow().run()} />
       <span className="table-toolbar-separator" aria-hidden="true" />
-      <div className="table-toolbar-group">
-        <ToolButton label={t('tableToolbar.color')} title={t('tableToolbar.colorTitle')} expanded={menu === 'color'} onPress={() => toggle('color')}>
-          <Chevron />
-        </ToolButton>
-        {menu === 'color' && (
-          <ToolbarMenu className="table-fill-menu">
+      <TableMenuButton
+        label={t('tableToolbar.color')}
+        title={t('tableToolbar.colorTitle')}
+        open={menu === 'color'}
+        onToggle={() => toggle('color')}
+        menuClassName="table-fill-menu"
+        items={() => (
+          <>
             {kBackgroundColors.map(({ labelKey, value }) => (
               <button
                 key={labelKey}
@@ -227,15 +245,17 @@ export function TableToolbar({ editor, holder }: TableToolbarProps) {
                 {!value && t('tableToolbar.noFill')}
               </button>
             ))}
-          </ToolbarMenu>
+          </>
         )}
-      </div>
-      <div className="table-toolbar-group">
-        <ToolButton label={t('tableToolbar.border')} title={t('tableToolbar.borderTitle')} expanded={menu === 'border'} onPress={() => toggle('border')}>
-          <Chevron />
-        </ToolButton>
-        {menu === 'border' && (
-          <ToolbarMenu className="table-border-menu">
+      />
+      <TableMenuButton
+        label={t('tableToolbar.border')}
+        title={t('tableToolbar.borderTitle')}
+        open={menu === 'border'}
+        onToggle={() => toggle('border')}
+        menuClassName="table-border-menu"
+        items={() => (
+          <>
             {state.several && (
               <div className="table-border-modes" role="group">
                 {(['outline', 'eachCell'] as const).map((option) => (
@@ -261,9 +281,9 @@ export function TableToolbar({ editor, holder }: TableToolbarProps) {
                 {t(labelKey)}
               </button>
             ))}
-          </ToolbarMenu>
+          </>
         )}
-      </div>
+      />
       <span className="table-toolbar-separator" aria-hidden="true" />
       {unmerge ? (
         <ToolButton label={t('tableToolbar.unmerge')} title={t('tableToolbar.unmergeTitle')} onPress={() => chain().splitCell().run()} />

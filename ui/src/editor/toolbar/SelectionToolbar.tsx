@@ -17,6 +17,7 @@ import type { Rect } from '../../tasks/popovers/placement';
 import { kBackgroundColors, kTextColors, type PaletteColor } from '../palettes';
 import { scrollParentOf } from '../taskJump';
 import { Icon, type IconName } from '../../shell/Icon';
+import { MenuButton } from './MenuButton';
 import { colorTone, swatchRows } from './swatches';
 import { anchorEnd, pickerOpensUpward, toolbarPlacement, type Box } from './toolbarPlacement';
 import { useSelectionTracking, type Range } from './useSelectionTracking';
@@ -133,23 +134,22 @@ function ColorPicker({ kind, title, icon, current, open, onToggle, onChoose }: C
   }, [open]);
   const palette: readonly PaletteColor[] = kind === 'text' ? kTextColors : kBackgroundColors;
   return (
-    <div className="selection-toolbar-picker-holder">
-      <button
-        ref={button}
-        type="button"
-        className="selection-toolbar-button"
-        title={title}
-        aria-label={title}
-        aria-haspopup="true"
-        aria-expanded={open}
-        onClick={onToggle}
-      >
+    <MenuButton
+      holderClassName="selection-toolbar-picker-holder"
+      buttonClassName="selection-toolbar-button"
+      title={title}
+      label={title}
+      popup="true"
+      open={open}
+      onToggle={onToggle}
+      buttonRef={button}
+      face={
         <span className="selection-toolbar-color-icon">
           <Icon name={icon} />
           <span className="selection-toolbar-color-bar" style={{ background: current ?? 'currentColor' }} />
         </span>
-      </button>
-      {open && (
+      }
+      menu={() => (
         <div
           className={`selection-toolbar-picker ${upward ? 'upward' : ''}`}
           role="dialog"
@@ -185,7 +185,7 @@ function ColorPicker({ kind, title, icon, current, open, onToggle, onChoose }: C
           ))}
         </div>
       )}
-    </div>
+    />
   );
 }
 
