@@ -1,9 +1,10 @@
 // The project actions menu at the top right of the text editor: Markdown
 // export and import of the open project.
 import type { Editor } from '@tiptap/core';
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useRef, useState } from 'react';
 import { useEngine } from '../../engine/hooks';
 import { useT } from '../../i18n';
+import { useMenuDismissal } from '../../shell/frame/useMenuDismissal';
 import { exportProjectMarkdown, importMarkdownFile, importMarkdownThroughDialog, kMarkdownAccept } from './markdownFile';
 import './ProjectActionsMenu.css';
 
@@ -32,21 +33,8 @@ export function ProjectActionsMenu({ projectId, editor, flush }: ProjectActionsM
   const root = useRef<HTMLDivElement | null>(null);
   const fileInput = useRef<HTMLInputElement | null>(null);
 
-  useEffect(() => {
-    if (!open) return;
-    const onPointerDown = (event: PointerEvent) => {
-      if (!root.current?.contains(event.target as Node)) setOpen(false);
-    };
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') setOpen(false);
-    };
-    document.addEventListener('pointerdown', onPointerDown);
-    document.addEventListener('keydown', onKeyDown);
-    return () => {
-      document.removeEventListener('pointerdown', onPointerDown);
-      document.removeEventListener('keydown', onKeyDown);
-    };
-  }, [open]);
+  const close = useCallback(() => setOpen(false), []);
+  useMenuDismissal(open, root, close);
 
   const exportMarkdown = () => {
     setOpen(false);

@@ -6,6 +6,7 @@ import type { Editor } from '@tiptap/core';
 import { useEditorState } from '@tiptap/react';
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { useT } from '../../i18n';
+import { useMenuDismissal } from '../../shell/frame/useMenuDismissal';
 import type { CellBorder } from '../nodes/tableCells';
 import { kBackgroundColors } from '../palettes';
 import { MenuButton, type MenuButtonProps } from '../toolbar/MenuButton';
@@ -96,25 +97,6 @@ function hideSeparatorsAtLineEnds(toolbar: HTMLElement | null): void {
   }
 }
 
-/** Closes the open menu on a press outside the toolbar or on Escape. */
-function useMenuDismissal(open: boolean, root: RefObject<HTMLElement | null>, close: () => void) {
-  useEffect(() => {
-    if (!open) return;
-    const onPointerDown = (event: PointerEvent) => {
-      if (!root.current?.contains(event.target as Node)) close();
-    };
-    const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key === 'Escape') close();
-    };
-    document.addEventListener('pointerdown', onPointerDown, true);
-    document.addEventListener('keydown', onKeyDown, true);
-    return () => {
-      document.removeEventListener('pointerdown', onPointerDown, true);
-      document.removeEventListener('keydown', onKeyDown, true);
-    };
-  }, [open, root, close]);
-}
-
 interface ToolButtonProps {
   label: string;
   title: string;
@@ -195,7 +177,7 @@ export function TableToolbar({ editor, holder }: TableToolbarProps) {
   const [mode, setMode] = useState<BorderMode>('outline');
   const root = useRef<HTMLDivElement | null>(null);
   const closeMenu = useRef(() => setMenu(null)).current;
-  useMenuDismissal(menu !== null, root, closeMenu);
+  useMenuDismissal(menu !== null, root, closeMenu, { capture: true });
   useLayoutEffect(() => hideSeparatorsAtLineEnds(root.current));
   useEffect(() => {
     if (!state) setMenu(null);
