@@ -22,7 +22,7 @@ export interface FilterPopoverProps {
 
 function Item({ checked, radio, color, label, onClick }: { checked: boolean; radio?: boolean; color?: string; label: string; onClick: () => void }) {
   return (
-    <button type="button" role={radio ? 'menuitemradio' : 'menuitemcheckbox'} aria-checked={checked} className={`filter-item${checked ? ' checked' : ''}`} onClick={onClick}>
+    <button type="button" role={radio ? 'menuitemradio' : 'menuitemcheckbox'} aria-checked={checked} className={`popover-row filter-item${checked ? ' checked' : ''}`} onClick={onClick}>
       <span className={`filter-mark${radio ? ' radio' : ''}`}>{checked && (radio ? <span className="filter-dot" /> : <Icon name="check" size={11} />)}</span>
       {color && <span className="option-dot" style={{ background: color }} />}
       <span style={color ? { color } : undefined}>{label}</span>
@@ -34,7 +34,7 @@ export function FilterPopover({ anchor, opener, filters, onChange, onClose }: Fi
   const { t } = useT();
   return (
     <Popover anchor={anchor} opener={opener} place={(a, s, v) => placeBelowRightAligned(a, s, v, kGap)} onClose={onClose} className="filter-popover" width={kWidth} label={t('taskPanel.filterAndSort')}>
-      <div className="filter-caption">{t('filters.filter')}</div>
+      <div className="popover-caption filter-caption">{t('filters.filter')}</div>
       <div className="filter-group-label">{t('filters.status')}</div>
       {kStatuses.map((status) => (
         <Item
@@ -56,7 +56,7 @@ export function FilterPopover({ anchor, opener, filters, onChange, onClose }: Fi
         />
       ))}
       <div className="filter-divider" />
-      <div className="filter-caption">{t('filters.sort')}</div>
+      <div className="popover-caption filter-caption">{t('filters.sort')}</div>
       {kSorts.map((sort) => (
         <Item key={sort} radio checked={filters.sort === sort} label={t(`sort.${sort}`)} onClick={() => onChange({ ...filters, sort })} />
       ))}

@@ -26,7 +26,7 @@ export function OptionPicker<V extends string>({ anchor, opener, options, value,
               type="button"
               role="option"
               aria-selected={selected}
-              className={`option-row${selected ? ' selected' : ''}`}
+              className={`popover-row option-row${selected ? ' selected' : ''}`}
               style={selected ? { background: option.tint, color: option.color } : undefined}
               onClick={() => {
                 onSelect(option.value);

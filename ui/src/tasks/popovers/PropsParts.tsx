@@ -22,7 +22,7 @@ export function PropsHead({ title, onClose }: { title: string; onClose: () => vo
 export function PropsSection({ caption, children }: { caption: ReactNode; children: ReactNode }) {
   return (
     <section className="props-section">
-      <div className="props-caption">{caption}</div>
+      <div className="popover-caption props-caption">{caption}</div>
       {children}
     </section>
   );

@@ -113,7 +113,7 @@ export function TaskPropertiesPanel({ task, projectId, anchor, opener, onClose }
               <button
                 key={entry.projectId}
                 type="button"
-                className="props-backlink"
+                className="popover-row props-backlink"
                 onClick={() => {
                   navigateTo(projectLink(entry.projectId));
                   onClose();
