@@ -100,6 +100,11 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
   }, [project, folder, onClose]);
 
   const tree = useMemo(() => flattenFolderTree(folders), [folders]);
+  /** A menu action that closes the menu first. */
+  const closing = (action: () => unknown) => () => {
+    onClose();
+    void action();
+  };
 
   if (massEdit) {
     const { anchor, groups } = massEdit;
@@ -159,51 +164,35 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
       return (
         <>
           {BackItem({ onClick: () => setSubmenu('none') })}
-          <div className="menu-label">{t('sidebar.textColor')}</div>
-          <div className="swatch-row">
-            {PROJECT_TEXT_COLORS.map((color) => (
-              <Swatch
-                key={color ?? 'none'}
-                color={color}
-                selected={(project.textColor ?? null) === color}
-                onClick={() => client.request('setProjectTextColor', { projectId: project.id, color }).catch(reportFailure('setProjectTextColor'))}
-              />
-            ))}
-          </div>
-          <div className="menu-label">{t('sidebar.fillColor')}</div>
-          <div className="swatch-row">
-            {PROJECT_FILL_COLORS.map((color) => (
-              <Swatch
-                key={color ?? 'none'}
-                color={color}
-                selected={(project.fillColor ?? null) === color}
-                onClick={() => client.request('setProjectFillColor', { projectId: project.id, color }).catch(reportFailure('setProjectFillColor'))}
-              />
-            ))}
-          </div>
+          <SwatchGroup
+            label={t('sidebar.textColor')}
+            colors={PROJECT_TEXT_COLORS}
+            current={project.textColor ?? null}
+            onPick={(color) => client.request('setProjectTextColor', { projectId: project.id, color }).catch(reportFailure('setProjectTextColor'))}
+          />
+          <SwatchGroup
+            label={t('sidebar.fillColor')}
+            colors={PROJECT_FILL_COLORS}
+            current={project.fillColor ?? null}
+            onPick={(color) => client.request('setProjectFillColor', { projectId: project.id, color }).catch(reportFailure('setProjectFillColor'))}
+          />
         </>
       );
     }
     const open = project.tasks.filter((task) => task.status !== 'done');
     return (
       <>
-        <MenuItem
-          onClick={() => {
-            onClose();
-            dialogs.renameProject(project);
-          }}
-        >
+        <MenuItem onClick={closing(() => dialogs.renameProject(project))}>
           ✏️ {t('common.rename')}
         </MenuItem>
         <MenuItem
-          onClick={() => {
-            onClose();
+          onClick={closing(() => {
             for (const task of open) {
               client
                 .request('updateTaskDetails', { projectId: project.id, taskId: task.id, patch: { status: 'done' } })
                 .catch(reportFailure('updateTaskDetails'));
             }
-          }}
+          })}
         >
           {t('sidebar.completeAll')}
         </MenuItem>
@@ -215,21 +204,13 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
         <MenuItem onClick={() => setSubmenu('color')}>
           {t('sidebar.color')} <span className="menu-arrow">›</span>
         </MenuItem>
-        <MenuItem
-          onClick={() => {
-            onClose();
-            navigator.clipboard?.writeText(absoluteLink(projectLink(project.id))).catch(() => undefined);
-          }}
-        >
+        <MenuItem onClick={closing(() => navigator.clipboard?.writeText(absoluteLink(projectLink(project.id))).catch(() => undefined))}>
           {t('common.copyLink')}
         </MenuItem>
         <div className="menu-separator" />
         <MenuItem
           danger
-          onClick={() => {
-            onClose();
-            client.request('deleteProject', { projectId: project.id }).catch(reportFailure('deleteProject'));
-          }}
+          onClick={closing(() => client.request('deleteProject', { projectId: project.id }).catch(reportFailure('deleteProject')))}
         >
           🗑 {t('common.delete')}
         </MenuItem>
@@ -282,21 +263,15 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
     }
     return (
       <>
-        <MenuItem
-          onClick={() => {
-            onClose();
-            dialogs.newProject(folder);
-          }}
-        >
+        <MenuItem onClick={closing(() => dialogs.newProject(folder))}>
           {t('nav.newProject')}
         </MenuItem>
         <MenuItem
-          onClick={async () => {
-            onClose();
+          onClick={closing(async () => {
             const deep = await client.request('query.isDeepFolderPlacement', { parentId: folder.id }).catch(() => false);
             if (deep && !window.confirm(t('sidebar.confirmDepthCreate'))) return;
             dialogs.newFolder(folder);
-          }}
+          })}
         >
           {t('folder.newSubfolder')}
         </MenuItem>
@@ -305,21 +280,13 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
             {t('sidebar.moveToFolder')} <span className="menu-arrow">›</span>
           </MenuItem>
         )}
-        <MenuItem
-          onClick={() => {
-            onClose();
-            dialogs.renameFolder(folder);
-          }}
-        >
+        <MenuItem onClick={closing(() => dialogs.renameFolder(folder))}>
           ✏️ {t('common.rename')}
         </MenuItem>
         <div className="menu-separator" />
         <MenuItem
           danger
-          onClick={() => {
-            onClose();
-            dialogs.deleteFolder(folder);
-          }}
+          onClick={closing(() => dialogs.deleteFolder(folder))}
         >
           🗑 {t('common.delete')}
         </MenuItem>
@@ -374,15 +341,27 @@ function MenuItem({
   );
 }
 
-function Swatch({ color, selected, onClick }: { color: string | null; selected: boolean; onClick: () => void }) {
+/** A captioned row of colour swatches, the current one ringed; null is "no colour". */
+function SwatchGroup({ label, colors, current, onPick }: { label: string; colors: readonly (string | null)[]; current: string | null; onPick: (color: string | null) => void }) {
   return (
-    <button
-      type="button"
-      className={`swatch${selected ? ' selected' : ''}${color === null ? ' none' : ''}`}
-      style={{ background: color ?? undefined }}
-      aria-label={color ?? '—'}
-      aria-pressed={selected}
-      onClick={onClick}
-    />
+    <>
+      <div className="menu-label">{label}</div>
+      <div className="swatch-row">
+        {colors.map((color) => {
+          const selected = current === color;
+          return (
+            <button
+              key={color ?? 'none'}
+              type="button"
+              className={`swatch${selected ? ' selected' : ''}${color === null ? ' none' : ''}`}
+              style={{ background: color ?? undefined }}
+              aria-label={color ?? '—'}
+              aria-pressed={selected}
+              onClick={() => onPick(color)}
+            />
+          );
+        })}
+      </div>
+    </>
   );
 }
