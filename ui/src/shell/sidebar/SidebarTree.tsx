@@ -279,43 +279,34 @@ const TreeBody = memo(function TreeBody({ dragged, intent, register, openMenu }:
     [register, measure],
   );
 
+  /** What every row takes alike: its identity, its drag feedback and the tree's handlers. */
+  const shellOf = (kind: TreeItemKind, id: string, depth: number) => ({
+    kind,
+    id,
+    depth,
+    dropZone: intent && intent.targetKind === kind && intent.targetId === id ? intent.zone : null,
+    dragging: dragged?.kind === kind && dragged.id === id,
+    register: registerAndMeasure,
+    onContextMenu: openMenu,
+  });
+
   const renderRow = (row: FlatRow) => {
     if (row.kind === 'folder') {
       const { folder } = row;
       return (
         <FolderRow
           key={row.key}
-          kind="folder"
-          id={folder.id}
-          depth={row.depth}
+          {...shellOf('folder', folder.id, row.depth)}
           folder={folder}
           projectCount={row.projectCount}
           done={row.done}
           total={row.total}
-          dropZone={intent && intent.targetKind === 'folder' && intent.targetId === folder.id ? intent.zone : null}
-          dragging={dragged?.kind === 'folder' && dragged.id === folder.id}
-          register={registerAndMeasure}
-          onContextMenu={openMenu}
           onToggle={toggleFolder}
         />
       );
     }
     const { project } = row;
-    return (
-      <ProjectRow
-        key={row.key}
-        kind="project"
-        id={project.id}
-        depth={row.depth}
-        project={project}
-        active={project.id === activeProjectId}
-        dropZone={intent && intent.targetKind === 'project' && intent.targetId === project.id ? intent.zone : null}
-        dragging={dragged?.kind === 'project' && dragged.id === project.id}
-        register={registerAndMeasure}
-        onContextMenu={openMenu}
-        onOpen={openProject}
-      />
-    );
+    return <ProjectRow key={row.key} {...shellOf('project', project.id, row.depth)} project={project} active={project.id === activeProjectId} onOpen={openProject} />;
   };
 
   const visible = rows.slice(start, end);
