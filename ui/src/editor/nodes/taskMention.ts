@@ -1,5 +1,6 @@
 // An inline reference to a task, shown as "@" and the task's label.
 import { Node, mergeAttributes } from '@tiptap/core';
+import { dataAttribute } from './dataAttribute';
 
 export const TaskMention = Node.create({
   name: 'taskMention',
@@ -10,18 +11,8 @@ export const TaskMention = Node.create({
 
   addAttributes() {
     return {
-      taskId: {
-        default: null,
-        parseHTML: (element: HTMLElement) => element.getAttribute('data-task-id'),
-        renderHTML: (attributes: { taskId?: string | null }) =>
-          attributes.taskId ? { 'data-task-id': attributes.taskId } : {},
-      },
-      label: {
-        default: null,
-        parseHTML: (element: HTMLElement) => element.getAttribute('data-label'),
-        renderHTML: (attributes: { label?: string | null }) =>
-          attributes.label ? { 'data-label': attributes.label } : {},
-      },
+      taskId: dataAttribute('taskId', 'data-task-id'),
+      label: dataAttribute('label', 'data-label'),
     };
   },
 

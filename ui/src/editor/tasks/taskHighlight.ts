@@ -3,6 +3,7 @@
 import { Extension, Mark, mergeAttributes } from '@tiptap/core';
 import { Fragment, type Mark as PMMark, type MarkType, type Node as PMNode, Slice } from '@tiptap/pm/model';
 import { type EditorState, Plugin, PluginKey, TextSelection, type Transaction } from '@tiptap/pm/state';
+import { dataAttribute } from '../nodes/dataAttribute';
 import { generateId } from './ids';
 import { kLoadMeta, kTaskHighlight, taskMarkOf, taskRange, touchesTaskMarks } from './taskSpans';
 
@@ -40,18 +41,8 @@ export const TaskHighlight = Mark.create({
 
   addAttributes() {
     return {
-      taskId: {
-        default: null,
-        parseHTML: (element: HTMLElement) => element.getAttribute('data-task-id'),
-        renderHTML: (attributes: { taskId?: string | null }) =>
-          attributes.taskId ? { 'data-task-id': attributes.taskId } : {},
-      },
-      markId: {
-        default: null,
-        parseHTML: (element: HTMLElement) => element.getAttribute('data-mark-id'),
-        renderHTML: (attributes: { markId?: string | null }) =>
-          attributes.markId ? { 'data-mark-id': attributes.markId } : {},
-      },
+      taskId: dataAttribute('taskId', 'data-task-id'),
+      markId: dataAttribute('markId', 'data-mark-id'),
     };
   },
 
