@@ -49,7 +49,7 @@ export class CaretPopup {
     private readonly width: number,
   ) {
     this.element = document.createElement('div');
-    this.element.className = `editor-popup ${className}`;
+    this.element.className = `floating-panel editor-popup ${className}`;
     this.element.setAttribute('role', 'listbox');
     // Keeps the editor's focus and selection while the pointer chooses.
     this.element.addEventListener('mousedown', (event) => event.preventDefault());

@@ -72,7 +72,7 @@ export function ProjectActionsMenu({ projectId, editor, flush }: ProjectActionsM
         <MoreIcon />
       </button>
       {open && (
-        <div className="project-actions-menu" role="menu">
+        <div className="floating-panel project-actions-menu" role="menu">
           <button type="button" role="menuitem" disabled={exporting} onClick={exportMarkdown}>
             {t('projectActions.exportMarkdown')}
           </button>

@@ -129,7 +129,7 @@ function ToolbarMenu({ className, children }: { className: string; children: Rea
     if (menu && menu.getBoundingClientRect().right > window.innerWidth - kGap) menu.classList.add('to-left');
   }, []);
   return (
-    <div ref={element} className={`table-toolbar-menu ${className}`} role="menu" onMouseDown={(event) => event.preventDefault()}>
+    <div ref={element} className={`floating-panel table-toolbar-menu ${className}`} role="menu" onMouseDown={(event) => event.preventDefault()}>
       {children}
     </div>
   );

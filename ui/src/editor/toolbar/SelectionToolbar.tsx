@@ -151,7 +151,7 @@ function ColorPicker({ kind, title, icon, current, open, onToggle, onChoose }: C
       }
       menu={() => (
         <div
-          className={`selection-toolbar-picker ${upward ? 'upward' : ''}`}
+          className={`floating-panel selection-toolbar-picker ${upward ? 'upward' : ''}`}
           role="dialog"
           aria-label={title}
           data-kind={kind}

@@ -73,7 +73,7 @@ export function Popover({ anchor, opener, place, onClose, className, width, labe
   return createPortal(
     <div
       ref={box}
-      className={`task-popover${className ? ` ${className}` : ''}`}
+      className={`floating-panel task-popover${className ? ` ${className}` : ''}`}
       role="dialog"
       aria-label={label}
       data-depth={depth}
