@@ -4,14 +4,13 @@
 import type { Editor } from '@tiptap/core';
 import type { Node as ProseMirrorNode } from '@tiptap/pm/model';
 import { useCallback, useEffect, useRef } from 'react';
-import { scrollParentOf } from './taskJump';
+import { comfortScrollDelta, scrollParentOf } from './taskJump';
+import { showBlockAt } from './viewport/viewportWindow';
 
 export const PENDING_HEADING_EVENT = 'veltra:pending-heading';
 
 /** The editor acts this long after the event. */
 const kJumpDelayMs = 50;
-const kBelowShare = 0.3;
-const kAboveShare = 0.15;
 
 export interface PendingHeadingJump {
   projectId: string;
@@ -55,14 +54,9 @@ export function headingPosition(doc: ProseMirrorNode, occurrence: number): numbe
 function scrollToPosition(editor: Editor, pos: number): void {
   const scroller = scrollParentOf(editor.view.dom);
   if (!scroller) return;
+  showBlockAt(editor.view, pos);
   const coords = editor.view.coordsAtPos(pos + 1);
-  const top = scroller.getBoundingClientRect().top;
-  const height = scroller.clientHeight;
-  const below = top + height - coords.bottom;
-  const above = coords.top - top;
-  let delta = 0;
-  if (below < height * kBelowShare) delta = height * kBelowShare - below;
-  else if (above < height * kAboveShare) delta = above - height * kAboveShare;
+  const delta = comfortScrollDelta(coords.top, coords.bottom, scroller.getBoundingClientRect().top, scroller.clientHeight);
   // An absolute target replaces any smooth scroll still running (the route's own).
   if (delta !== 0) scroller.scrollTo({ top: scroller.scrollTop + delta, behavior: 'smooth' });
 }

@@ -18,17 +18,27 @@ export function scrollParentOf(element: HTMLElement | null): HTMLElement | null 
   return null;
 }
 
-/** Keeps 30% of the scroll area below the position and 15% above it, scrolling smoothly by the shortfall. */
+/**
+ * How far to scroll (down positive) so that a line from `lineTop` to
+ * `lineBottom` keeps 30% of the view below it and 15% above it; 0 when it
+ * already does. Coordinates are the window's, the view spans `viewTop` to
+ * `viewTop + viewHeight`.
+ */
+export function comfortScrollDelta(lineTop: number, lineBottom: number, viewTop: number, viewHeight: number): number {
+  const below = viewTop + viewHeight - lineBottom;
+  const above = lineTop - viewTop;
+  if (below < viewHeight * kBelowShare) return viewHeight * kBelowShare - below;
+  if (above < viewHeight * kAboveShare) return above - viewHeight * kAboveShare;
+  return 0;
+}
+
+/** Keeps the position comfortably inside the scroll area (see comfortScrollDelta), scrolling smoothly by the shortfall. */
 export function scrollPositionIntoView(editor: Editor, pos: number): void {
   const coords = editor.view.coordsAtPos(pos);
   const scroller = scrollParentOf(editor.view.dom);
   const top = scroller ? scroller.getBoundingClientRect().top : 0;
   const height = scroller ? scroller.clientHeight : window.innerHeight;
-  const below = top + height - coords.bottom;
-  const above = coords.top - top;
-  let delta = 0;
-  if (below < height * kBelowShare) delta = height * kBelowShare - below;
-  else if (above < height * kAboveShare) delta = above - height * kAboveShare;
+  const delta = comfortScrollDelta(coords.top, coords.bottom, top, height);
   if (delta === 0) return;
   if (scroller) scroller.scrollBy({ top: delta, behavior: 'smooth' });
   else window.scrollBy({ top: delta, behavior: 'smooth' });
