@@ -6,10 +6,10 @@ import type { EngineClient } from '../engine/client';
 import { useEngine, useWorkspace, useWorkspaceVersion } from '../engine/hooks';
 import { requestHeadingJump } from '../editor/pendingHeadingJump';
 import { useT } from '../i18n';
+import { Icon, type IconName } from '../shell/Icon';
 import { Modal } from '../shell/frame/Modal';
 import { navigateTo, projectLink, taskLink } from '../shell/navigation/routes';
 import { reportFailure } from '../shell/reportFailure';
-import { PaletteIcon } from './PaletteIcon';
 import {
   actionFor,
   isPaletteShortcut,
@@ -20,6 +20,7 @@ import {
   searchSections,
   type PaletteSection,
   type SearchHit,
+  type SearchKind,
 } from './paletteModel';
 import './CommandPalette.css';
 
@@ -28,6 +29,15 @@ interface PaletteControl {
 }
 
 const PaletteContext = createContext<PaletteControl | null>(null);
+
+/** The line icon in front of each row, one per kind of hit. */
+const kKindIcons: Record<SearchKind, IconName> = {
+  project: 'document',
+  heading: 'heading',
+  task: 'taskBox',
+  text: 'textLines',
+  folder: 'folder',
+};
 
 export function useCommandPalette(): PaletteControl {
   const control = useContext(PaletteContext);
@@ -184,7 +194,7 @@ function CommandPalette({ onClose }: { onClose: () => void }) {
                     onMouseDown={(event) => event.preventDefault()}
                     onClick={() => choose(hit)}
                   >
-                    <PaletteIcon kind={hit.kind} />
+                    <Icon name={kKindIcons[hit.kind]} className="palette-icon" />
                     <span className="palette-label">
                       {labelPieces(hit.label, hit.labelRanges).map((piece, at) =>
                         piece.emphasised ? <mark key={at}>{piece.text}</mark> : <span key={at}>{piece.text}</span>,

@@ -34,6 +34,9 @@ const kPaths = {
   textColor: 'M6.5 16L12 4l5.5 12M8.5 11.8h7',
   highlight: 'M14.5 4.5l5 5L11 18H6v-5zM4 21h16',
   hash: 'M5 9h14M4 15h14M10 3L8 21M16 3l-2 18',
+  heading: 'M6 4v16M18 4v16M6 12h12',
+  taskBox: 'M5 4h14a1 1 0 0 1 1 1v14a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1V5a1 1 0 0 1 1-1zM8 12.5l3 3 5-6',
+  textLines: 'M4 6h16M4 10h16M4 14h16M4 18h10',
 } as const;
 
 export type IconName = keyof typeof kPaths;
