@@ -19,7 +19,7 @@ import { scrollParentOf } from '../taskJump';
 import { Icon, type IconName } from '../../shell/Icon';
 import { MenuButton } from './MenuButton';
 import { colorTone, swatchRows } from './swatches';
-import { anchorEnd, pickerOpensUpward, toolbarPlacement, type Box } from './toolbarPlacement';
+import { anchorEnd, pickerOpensUpward, toolbarPlacement } from './toolbarPlacement';
 import { useSelectionTracking, type Range } from './useSelectionTracking';
 import './SelectionToolbar.css';
 
@@ -84,7 +84,7 @@ function insideTable(editor: Editor, pos: number): boolean {
   return false;
 }
 
-function boxAt(editor: Editor, pos: number, side: -1 | 1): Box {
+function boxAt(editor: Editor, pos: number, side: -1 | 1): Rect {
   const { left, top, right, bottom } = editor.view.coordsAtPos(pos, side);
   return { left, top, right, bottom };
 }

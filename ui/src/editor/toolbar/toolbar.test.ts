@@ -1,10 +1,11 @@
 // Where the selection toolbar and its colour pickers go, and how swatches are laid out and drawn.
 import { describe, expect, it } from 'vitest';
+import type { Rect } from '../../tasks/popovers/placement';
 import { kBackgroundColors, kTextColors } from '../palettes';
 import { colorTone, swatchRows } from './swatches';
-import { anchorEnd, pickerOpensUpward, toolbarPlacement, type Box } from './toolbarPlacement';
+import { anchorEnd, pickerOpensUpward, toolbarPlacement } from './toolbarPlacement';
 
-const box = (left: number, top: number, width = 2, height = 20): Box => ({
+const box = (left: number, top: number, width = 2, height = 20): Rect => ({
   left,
   top,
   right: left + width,

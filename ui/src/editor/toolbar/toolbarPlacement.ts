@@ -1,12 +1,6 @@
 // Where the selection toolbar and its colour pickers go: measured rectangles
 // in, window coordinates out, so the rules can be checked without a browser.
-
-export interface Box {
-  left: number;
-  top: number;
-  right: number;
-  bottom: number;
-}
+import type { Rect } from '../../tasks/popovers/placement';
 
 export interface Point {
   x: number;
@@ -20,7 +14,7 @@ const kWindowMargin = 8;
 /** A colour picker opens upwards when less than this remains below its button. */
 export const kPickerRoomBelow = 110;
 
-function distance(box: Box, point: Point): number {
+function distance(box: Rect, point: Point): number {
   const dx = Math.max(box.left - point.x, 0, point.x - box.right);
   const dy = Math.max(box.top - point.y, 0, point.y - box.bottom);
   return Math.hypot(dx, dy);
@@ -30,7 +24,7 @@ function distance(box: Box, point: Point): number {
  * Which end of the selection the toolbar hangs on: the one nearer to where
  * the mouse button was released, else (a keyboard selection) the head.
  */
-export function anchorEnd(start: Box, end: Box, release: Point | null, headIsEnd: boolean): 'start' | 'end' {
+export function anchorEnd(start: Rect, end: Rect, release: Point | null, headIsEnd: boolean): 'start' | 'end' {
   if (!release) return headIsEnd ? 'end' : 'start';
   return distance(start, release) < distance(end, release) ? 'start' : 'end';
 }
@@ -42,7 +36,7 @@ export function anchorEnd(start: Box, end: Box, release: Point | null, headIsEnd
  * narrow, the window.
  */
 export function toolbarPlacement(
-  anchor: Box,
+  anchor: Rect,
   size: { width: number; height: number },
   viewport: { width: number; height: number; top?: number; left?: number; right?: number },
   preferBelow: boolean,
