@@ -12,6 +12,36 @@ import './SettingsDialog.css';
 
 const kThemes: Theme[] = ['system', 'dark', 'light'];
 
+interface Choice<V extends string> {
+  value: V;
+  text: string;
+  /** The language the text is written in, when it is not the interface's. */
+  lang?: string;
+}
+
+/** A titled section whose choices are a row of buttons, the current one pressed. */
+function ChoiceSection<V extends string>({ title, choices, current, onChoose }: { title: string; choices: Choice<V>[]; current: V; onChoose: (value: V) => void }) {
+  return (
+    <section className="settings-section">
+      <h3>{title}</h3>
+      <div className="segmented" role="group" aria-label={title}>
+        {choices.map((choice) => (
+          <button
+            key={choice.value}
+            type="button"
+            lang={choice.lang}
+            className={choice.value === current ? 'active' : ''}
+            aria-pressed={choice.value === current}
+            onClick={() => onChoose(choice.value)}
+          >
+            {choice.text}
+          </button>
+        ))}
+      </div>
+    </section>
+  );
+}
+
 export function SettingsDialog({ onClose }: { onClose: () => void }) {
   const { t, language } = useT();
   const client = useEngine();
@@ -32,43 +62,22 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
         </button>
       </div>
 
-      <section className="settings-section">
-        <h3>{t('settings.appearance')}</h3>
-        <div className="segmented" role="group" aria-label={t('settings.appearance')}>
-          {kThemes.map((option) => (
-            <button
-              key={option}
-              type="button"
-              className={option === theme ? 'active' : ''}
-              aria-pressed={option === theme}
-              onClick={() => client.request('setTheme', { theme: option }).catch(reportFailure('setTheme'))}
-            >
-              {t(`settings.theme.${option}`)}
-            </button>
-          ))}
-        </div>
-      </section>
+      <ChoiceSection
+        title={t('settings.appearance')}
+        choices={kThemes.map((option) => ({ value: option, text: t(`settings.theme.${option}`) }))}
+        current={theme}
+        onChoose={(option) => client.request('setTheme', { theme: option }).catch(reportFailure('setTheme'))}
+      />
 
-      <section className="settings-section">
-        <h3>{t('settings.language')}</h3>
-        <div className="segmented" role="group" aria-label={t('settings.language')}>
-          {SUPPORTED_LANGUAGES.map((option) => (
-            <button
-              key={option.code}
-              type="button"
-              lang={option.code}
-              className={option.code === language ? 'active' : ''}
-              aria-pressed={option.code === language}
-              onClick={() => {
-                applyLanguage(option.code);
-                client.request('setLanguage', { language: option.code }).catch(reportFailure('setLanguage'));
-              }}
-            >
-              {option.name}
-            </button>
-          ))}
-        </div>
-      </section>
+      <ChoiceSection
+        title={t('settings.language')}
+        choices={SUPPORTED_LANGUAGES.map((option) => ({ value: option.code, text: option.name, lang: option.code }))}
+        current={language}
+        onChoose={(code) => {
+          applyLanguage(code);
+          client.request('setLanguage', { language: code }).catch(reportFailure('setLanguage'));
+        }}
+      />
 
       <section className="settings-section">
         <h3>{t('settings.datesTime')}</h3>
