@@ -69,12 +69,14 @@ try {
   });
   console.log(`open a ${lines}-line document until every line is in the editor: ${Date.now() - opened} ms`);
 
-  // The caret goes to the end of a line in the middle of the document.
-  const middle = page.locator('.text-editor .ProseMirror > p').nth(Math.floor(lines / 2));
-  await middle.scrollIntoViewIfNeeded();
-  await middle.click();
-  await page.keyboard.press('End');
-  await page.waitForTimeout(1000);
+  // The caret goes to a line in the middle of the document, the way a link to
+  // the task on that line takes it there: after the task's text.
+  const middleTask = Math.floor(lines / 2 / 20) * 20;
+  await page.evaluate(([project, line]) => {
+    location.hash = `#/project/${project}/task/bench-task-${line}`;
+  }, [projectId, middleTask]);
+  // Long enough for the smooth scroll there to end.
+  await page.waitForTimeout(2500);
 
   await page.evaluate(() => {
     window.__delays = [];
@@ -103,7 +105,7 @@ try {
   const sorted = [...delays].sort((a, b) => a - b);
   const mean = delays.reduce((sum, value) => sum + value, 0) / delays.length;
   console.log(
-    `typing ${delays.length} keys into line ${Math.floor(lines / 2)}: input-to-paint median ${percentile(sorted, 50).toFixed(1)} ms, ` +
+    `typing ${delays.length} keys into line ${middleTask}: input-to-paint median ${percentile(sorted, 50).toFixed(1)} ms, ` +
       `mean ${mean.toFixed(1)} ms, p95 ${percentile(sorted, 95).toFixed(1)} ms, max ${sorted[sorted.length - 1].toFixed(1)} ms`,
   );
   console.log(

@@ -25,6 +25,7 @@ import { SentenceSelection } from './selection/sentenceSelection';
 import { TaskHighlight, TaskHighlightKeys, noTaskHost, type TaskHost } from './tasks/taskHighlight';
 import { TaskInputMode } from './tasks/taskInputMode';
 import { TaskKeys, type TaskKeysHost } from './tasks/taskKeys';
+import { ViewportWindow } from './viewport/viewportWindow';
 
 export interface ExtensionOptions {
   /** The open project's side of task marks; absent without a visible editor. */
@@ -93,5 +94,6 @@ export function buildExtensions(options: ExtensionOptions = {}): AnyExtension[] 
     TaskHighlightKeys.configure({ host }),
     TaskKeys.configure({ host: options.taskKeys ?? null }),
     SentenceSelection,
+    ViewportWindow,
   ];
 }

@@ -5,6 +5,7 @@
 import type { Editor } from '@tiptap/core';
 import type { Mark, Node as PMNode } from '@tiptap/pm/model';
 import { TextSelection, type EditorState, type Transaction } from '@tiptap/pm/state';
+import { showBlockAt } from '../viewport/viewportWindow';
 import { collectTaskSpans, kTaskHighlight, taskMarkOf, taskRange } from './taskSpans';
 
 const kRevealMs = 1200;
@@ -76,9 +77,11 @@ export function takeTaskNodes(editor: Editor, taskId: string): unknown[] {
 
 /** Caret after the task's last span, its marks lit for a moment, the first one scrolled to the middle. */
 export function revealTask(editor: Editor, taskId: string): boolean {
-  const last = markedNodes(editor.state.doc, taskId).at(-1);
+  const nodes = markedNodes(editor.state.doc, taskId);
+  const last = nodes.at(-1);
   if (!last) return false;
   editor.view.dispatch(editor.state.tr.setSelection(TextSelection.create(editor.state.doc, last.to)));
+  showBlockAt(editor.view, nodes[0]!.from);
   const marks = [...editor.view.dom.querySelectorAll(`mark[data-task-id="${CSS.escape(taskId)}"]`)];
   for (const element of marks) element.classList.add('hovered');
   marks[0]?.scrollIntoView({ behavior: 'smooth', block: 'center' });

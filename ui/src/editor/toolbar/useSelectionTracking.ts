@@ -38,15 +38,20 @@ export function useSelectionTracking(editor: Editor | null): SelectionTracking {
 
   useEffect(() => {
     if (!editor) return;
+    // Typing with a collapsed caret redraws nothing: the toolbar only follows
+    // text selections and the change back from one.
+    let wasTextSelection = false;
     const onTransaction = ({ transaction }: { transaction: Transaction }) => {
       const { selection } = editor.state;
-      if (isTextSelection(selection)) last.current = { from: selection.from, to: selection.to };
+      const textSelection = isTextSelection(selection);
+      if (textSelection) last.current = { from: selection.from, to: selection.to };
       else if (last.current && transaction.docChanged)
         last.current = {
           from: transaction.mapping.map(last.current.from, 1),
           to: transaction.mapping.map(last.current.to, -1),
         };
-      setRevision((value) => value + 1);
+      if (textSelection || wasTextSelection) setRevision((value) => value + 1);
+      wasTextSelection = textSelection;
     };
     const onFocus = () => setFocused(true);
     const onBlur = () => setFocused(false);
