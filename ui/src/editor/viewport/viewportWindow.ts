@@ -399,6 +399,16 @@ export function viewportWindowPlugin(from: number = kWindowFrom): Plugin<WindowS
   });
 }
 
+/**
+ * Only Chromium's engine (the browser, and the web view on Windows) is known
+ * to edit well around hidden blocks. WebKitGTK, the Linux window's engine,
+ * stalls for seconds once the caret is placed in such a document, so there
+ * long documents are laid out whole, as before.
+ */
+function windowingWorks(): boolean {
+  return typeof navigator !== 'undefined' && /Chrome\//.test(navigator.userAgent);
+}
+
 export interface ViewportWindowOptions {
   /** The number of top-level blocks from which a document is windowed. */
   from: number;
@@ -412,7 +422,7 @@ export const ViewportWindow = Extension.create<ViewportWindowOptions>({
   },
 
   addProseMirrorPlugins() {
-    return [viewportWindowPlugin(this.options.from)];
+    return windowingWorks() ? [viewportWindowPlugin(this.options.from)] : [];
   },
 
   // The browser's own document start and end would stop at the first or last
