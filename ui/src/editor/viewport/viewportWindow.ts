@@ -402,8 +402,8 @@ export function viewportWindowPlugin(from: number = kWindowFrom): Plugin<WindowS
 /**
  * Only Chromium's engine (the browser, and the web view on Windows) is known
  * to edit well around hidden blocks. WebKitGTK, the Linux window's engine,
- * stalls for seconds once the caret is placed in such a document, so there
- * long documents are laid out whole, as before.
+ * stops answering once a click places the caret in such a document, so
+ * there long documents are laid out whole, as before.
  */
 function windowingWorks(): boolean {
   return typeof navigator !== 'undefined' && /Chrome\//.test(navigator.userAgent);
