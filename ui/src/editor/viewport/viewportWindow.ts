@@ -238,6 +238,8 @@ class WindowView {
     this.resizeObserver = typeof ResizeObserver === 'undefined' ? null : new ResizeObserver(() => this.onResize());
     this.resizeObserver?.observe(view.dom);
     this.attachScroller();
+    // A document loaded into a fresh view was windowed with estimates only.
+    if (isWindowed(view.state)) this.frame = requestAnimationFrame(() => this.calibrate());
   }
 
   update(view: EditorView, previousState: EditorState): void {
