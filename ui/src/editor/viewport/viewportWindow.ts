@@ -43,6 +43,7 @@ interface WindowMeta {
 
 const kWindowKey = new PluginKey<WindowState>('viewportWindow');
 const kInactive: WindowState = { active: false, focus: 0, pin: null, ranges: [], decorations: DecorationSet.empty };
+
 export function blockIndexAt(doc: PmNode, pos: number): number {
   const $pos = doc.resolve(Math.min(Math.max(pos, 0), doc.content.size));
   return Math.min($pos.index(0), doc.childCount - 1);
