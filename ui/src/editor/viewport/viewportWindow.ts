@@ -12,7 +12,7 @@ import { BlockHeights } from './blockHeights';
 import { chunkOf, planShownRanges, sameRanges, type BlockRange } from './windowPlan';
 
 /** Documents with fewer top-level blocks are laid out whole. */
-export const kWindowFrom = 2000;
+const kWindowFrom = 2000;
 /** Once on, the window stays on until the document shrinks this far below the threshold. */
 const kWindowHysteresis = 0.9;
 /** Heights of the laid-out blocks are read this long after the last change. */
@@ -44,7 +44,7 @@ interface WindowMeta {
 const kWindowKey = new PluginKey<WindowState>('viewportWindow');
 const kInactive: WindowState = { active: false, focus: 0, pin: null, ranges: [], decorations: DecorationSet.empty };
 
-export function blockIndexAt(doc: PmNode, pos: number): number {
+function blockIndexAt(doc: PmNode, pos: number): number {
   const $pos = doc.resolve(Math.min(Math.max(pos, 0), doc.content.size));
   return Math.min($pos.index(0), doc.childCount - 1);
 }
@@ -106,7 +106,7 @@ function styleElement(rules: string): HTMLElement {
  * handful of them costs the view next to nothing, where a decoration on each
  * laid-out block would be compared with every block on each update.
  */
-export function windowDecorations(doc: PmNode, ranges: readonly BlockRange[], heights: BlockHeights, rootId: string): DecorationSet {
+function windowDecorations(doc: PmNode, ranges: readonly BlockRange[], heights: BlockHeights, rootId: string): DecorationSet {
   const gaps = gapsBetween(ranges, doc.childCount);
   const decorations: Decoration[] = [];
   let gapIndex = 0;
@@ -200,7 +200,7 @@ function initialWindow(state: EditorState, context: WindowContext): WindowState 
   };
 }
 
-export function isWindowed(state: EditorState): boolean {
+function isWindowed(state: EditorState): boolean {
   return kWindowKey.getState(state)?.active === true;
 }
 

@@ -25,7 +25,7 @@ export interface WindowInput {
 
 export const kChunkSize = 64;
 /** Chunks laid out on each side of the chunk holding the viewport or an end of the selection. */
-export const kChunkMargin = 2;
+const kChunkMargin = 2;
 
 export function chunkOf(index: number): number {
   return Math.floor(index / kChunkSize);
