@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/build_info.h"
+
 namespace veltra {
 
 namespace {
@@ -92,7 +94,7 @@ nlohmann::json McpStdioAdapter::dispatch(const std::string& method, const nlohma
     }
     return {{"protocolVersion", version},
             {"capabilities", {{"tools", {{"listChanged", false}}}}},
-            {"serverInfo", {{"name", "veltra"}, {"version", VELTRA_VERSION}}}};
+            {"serverInfo", {{"name", "veltra"}, {"version", std::string(build_info::version())}}}};
   }
   if (method == "ping") return nlohmann::json::object();
   if (method == "tools/list") return listTools();

@@ -1,9 +1,12 @@
 #include "host/app_info.h"
 
+#include "core/build_info.h"
+
 namespace veltra {
 
 AppInfo buildAppInfo(bool desktop) {
-  return {VELTRA_PRODUCT_NAME, VELTRA_VERSION, VELTRA_APP_IDENTIFIER, "Veltra desktop", desktop};
+  return {std::string(build_info::productName()), std::string(build_info::version()),
+          std::string(build_info::appIdentifier()), "Veltra desktop", desktop};
 }
 
 nlohmann::json toJson(const AppInfo& info) {

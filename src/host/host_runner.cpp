@@ -7,6 +7,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include "core/build_info.h"
 #include "core/generate_id.h"
 #include "core/image_store.h"
 #include "core/project_store.h"
@@ -42,7 +43,8 @@ std::unique_ptr<AssetSource> makeAssetSource(const HostOptions& options) {
 
 int runHost(const HostOptions& options) {
   const EnvironmentLookup environment = processEnvironment();
-  const auto dataDir = resolveDataDirectory(options.dataDir, environment, VELTRA_APP_IDENTIFIER);
+  const auto dataDir =
+      resolveDataDirectory(options.dataDir, environment, std::string(build_info::appIdentifier()));
   if (!dataDir) {
     std::cerr << "veltra: no data directory: pass --data-dir or set VELTRA_DATA_DIR\n";
     return 1;
@@ -97,9 +99,10 @@ int runHost(const HostOptions& options) {
   const std::string origin = "http://127.0.0.1:" + std::to_string(server->port());
 
   if (options.desktop) {
+    const std::string version(build_info::version());
     window = createDesktopWindow({.origin = origin,
                                   .url = origin + "/?token=" + token,
-                                  .hostScript = hostObjectScript(token, VELTRA_VERSION),
+                                  .hostScript = hostObjectScript(token, version),
                                   .profileDirectory = (*dataDir / "webview").string()});
     if (!window) std::cerr << "[host] no display: running without a window\n";
   }

@@ -2,12 +2,13 @@
 // subcommands are added) in front of the engine.
 #include <CLI/CLI.hpp>
 
+#include "core/build_info.h"
 #include "host/bridge_commands.h"
 #include "host/command_line.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"Veltra: local-first planning", "veltra"};
-  app.set_version_flag("--version", VELTRA_VERSION);
+  app.set_version_flag("--version", std::string(veltra::build_info::version()));
 
   veltra::CommandAction action;
   veltra::registerDesktopMode(app, action);  // the default when no subcommand is given

@@ -6,6 +6,7 @@
 #include "bridge/bridge_client.h"
 #include "bridge/engine_commands.h"
 #include "bridge/workspace_tool_documents.h"
+#include "core/build_info.h"
 #include "core/project_store.h"
 #include "core/storage_queue.h"
 #include "core/system_clock.h"
@@ -88,7 +89,8 @@ ToolResult runInThisProcess(const std::filesystem::path& dataDir, const std::str
 std::variant<ToolResult, std::string> runWorkspaceCommand(
     const std::optional<std::string>& dataDirFlag, const std::string& name,
     const nlohmann::json& args) {
-  const auto dataDir = resolveDataDirectory(dataDirFlag, processEnvironment(), VELTRA_APP_IDENTIFIER);
+  const auto dataDir = resolveDataDirectory(dataDirFlag, processEnvironment(),
+                                             std::string(build_info::appIdentifier()));
   if (!dataDir) return std::string("no data directory: pass --data-dir or set VELTRA_DATA_DIR");
   if (auto error = ensureDataDirectory(*dataDir)) return *error;
   auto locked = DataDirectoryLock::acquire(*dataDir);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_paths.h"
 #include "core/seed_data.h"
 #include "documents/document_schema.h"
 #include "documents/html_to_document.h"
@@ -18,7 +19,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kDirectory = std::string(VELTRA_FIXTURES_DIR) + "/documents/";
+const std::string kDirectory = std::string(test_paths::kFixturesDir) + "/documents/";
 
 // Every node and mark type, the way a Markdown import or an assistant writes them.
 constexpr const char* kEveryNodeHtml = R"(

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "test_paths.h"
 #include "documents/document_schema.h"
 #include "documents/html_to_document.h"
 #include "documents/markdown_import.h"
@@ -89,7 +90,7 @@ std::string readFile(const std::string& path) {
 
 void checkFixture(const std::string& name, const json& document) {
   ASSERT_EQ(documentSchema().findViolation(document), std::nullopt) << name << ": " << document.dump();
-  const std::string path = std::string(VELTRA_FIXTURES_DIR) + "/documents/" + name + ".json";
+  const std::string path = std::string(test_paths::kFixturesDir) + "/documents/" + name + ".json";
   if (const char* write = std::getenv("VELTRA_WRITE_FIXTURES"); write && std::string(write) == "1") {
     std::ofstream(path) << document.dump(2) << "\n";
     return;

@@ -1,3 +1,4 @@
+#include "test_paths.h"
 #include "shell/localization.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ namespace veltra {
 namespace {
 
 const Localization& dictionaries() {
-  static const Localization::Loaded loaded = Localization::loadFromDirectory(VELTRA_I18N_DIR);
+  static const Localization::Loaded loaded = Localization::loadFromDirectory(test_paths::kI18nDir);
   // Thrown exceptions fail the calling test with the message.
   if (!loaded) throw std::runtime_error("dictionaries failed to load: " + loaded.error);
   return *loaded.localization;

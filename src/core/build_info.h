@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+// Names and version fixed when the program is built. They live in one
+// generated source so that a version bump recompiles that file alone.
+namespace veltra::build_info {
+
+std::string_view productName();
+std::string_view version();
+// The application identifier names the data directory.
+std::string_view appIdentifier();
+
+}  // namespace veltra::build_info
