@@ -1,42 +1,125 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the C++ tests under
-# AddressSanitizer + UndefinedBehaviorSanitizer, the interface tests, the
-# end-to-end tests against a real `veltra serve`, and the desktop window under a
-# virtual display.
-set -euo pipefail
+# Installs what is missing, builds the engine once (optimised, under
+# AddressSanitizer + UndefinedBehaviorSanitizer, desktop window included) and
+# runs every test against that build: the C++ tests and fuzz drivers, the
+# desktop window under a virtual display, the interface tests and the
+# end-to-end tests against a real `veltra serve`. Prints the time of each
+# stage, then one "N passed, N failed" line for the whole run.
+#
+#   ./test.sh                     everything
+#   VELTRA_STAGES="build ctest"   only the named stages (see docs/testing.md)
+#   VELTRA_TSAN=1                 also the ThreadSanitizer stage
+#   VELTRA_FUZZ_SECONDS=<n>       also coverage-guided fuzzing, n seconds a target
+set -uo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 cd "$root"
 jobs=$(nproc)
+build="$root/build-test"
+results="$(mktemp -d)"
+trap 'rm -rf "$results"' EXIT
 
-"$root/scripts/install-deps.sh"
-"$root/scripts/build-ui.sh"
+stages=()
+passed=0
+failed=0
+status=0
+run_started=$SECONDS
 
-echo "[test] C++ tests (ASan + UBSan)"
-"$root/scripts/build.sh" build-asan -DCMAKE_BUILD_TYPE=Debug -DVELTRA_SANITIZE=ON -DVELTRA_DESKTOP=OFF \
-  -DVELTRA_BUILD_FUZZ=ON
-# (the fuzz targets run here too, over their seed corpus plus seeded mutations)
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+wanted() { [[ -z "${VELTRA_STAGES:-}" || " $VELTRA_STAGES " == *" $1 "* ]]; }
 
-# Coverage-guided fuzzing needs clang and its own build; opt in with
-# VELTRA_FUZZ_SECONDS=<seconds per target>.
-if [ -n "${VELTRA_FUZZ_SECONDS:-}" ]; then
-  echo "[test] libFuzzer, ${VELTRA_FUZZ_SECONDS}s per target"
+# stage <name> <command...>: runs one stage, records its time, and stops the
+# run when a stage that later ones depend on (setup, build) fails.
+stage() {
+  local name="$1"; shift
+  wanted "$name" || return 0
+  echo "[test] ── $name"
+  local started=$SECONDS
+  "$@"
+  local code=$?
+  local took=$((SECONDS - started))
+  stages+=("$(printf '%-10s %4d:%02d  %s' "$name" $((took / 60)) $((took % 60)) "$([[ $code -eq 0 ]] && echo ok || echo FAILED)")")
+  if ((code != 0)); then
+    status=1
+    echo "[test] stage $name failed (exit $code)"
+    case "$name" in setup | build) summary; exit 1 ;; esac
+  fi
+  return 0
+}
+
+summary() {
+  echo
+  echo "[test] stage      time   result"
+  printf '[test] %s\n' "${stages[@]}"
+  local total=$((SECONDS - run_started))
+  printf '[test] total      %4d:%02d\n' $((total / 60)) $((total % 60))
+  echo "$passed passed, $failed failed"
+}
+
+setup() {
+  "$root/scripts/install-deps.sh" && "$root/scripts/build-ui.sh"
+}
+
+build_engine() {
+  "$root/scripts/build.sh" build-test -DCMAKE_BUILD_TYPE=Debug \
+    "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" \
+    -DVELTRA_SANITIZE=ON -DVELTRA_DESKTOP=ON -DVELTRA_BUILD_TESTS=ON -DVELTRA_BUILD_FUZZ=ON \
+    -DVELTRA_PCH=ON
+}
+
+# C++ tests, the dictionaries check and the fuzz drivers (seed corpus plus
+# seeded mutations), in parallel. Counts come from ctest's JUnit report.
+cpp_tests() {
+  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" --output-junit "$results/ctest.xml"
+  local code=$?
+  count_junit "$results/ctest.xml"
+  return $code
+}
+
+count_junit() {
+  local counts
+  counts=$(node -e '
+    const xml = require("fs").readFileSync(process.argv[1], "utf8");
+    const count = (status) => (xml.match(new RegExp(`<testcase [^>]*status="${status}"`, "g")) || []).length;
+    console.log(`${count("run")} ${count("fail")}`);' "$1" 2>/dev/null) || counts="0 1"
+  add_counts "$counts"
+}
+
+add_counts() {
+  local p f
+  read -r p f <<<"$1"
+  passed=$((passed + p))
+  failed=$((failed + f))
+}
+
+desktop() {
+  ASAN_OPTIONS=detect_leaks=0 "$root/scripts/test-desktop.sh" "$build/src/host/veltra"
+  local code=$?
+  add_counts "$([[ $code -eq 0 ]] && echo "1 0" || echo "0 1")"
+  return $code
+}
+
+ui_tests() {
+  VELTRA_BIN="$build/src/host/veltra" VELTRA_UI_COUNTS="$results/ui-counts" "$root/scripts/test-ui.sh"
+  local code=$?
+  add_counts "$(cat "$results/ui-counts" 2>/dev/null || echo "0 1")"
+  return $code
+}
+
+tsan() {
+  "$root/scripts/test-tsan.sh"
+}
+
+fuzz() {
   "$root/scripts/fuzz.sh" "$VELTRA_FUZZ_SECONDS"
-fi
+}
 
-echo "[test] the program (release build)"
-"$root/scripts/build.sh" build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELTRA_BUILD_TESTS=OFF
+stage setup setup
+stage build build_engine
+stage ctest cpp_tests
+stage desktop desktop
+stage ui ui_tests
+if [[ -n "${VELTRA_TSAN:-}" ]]; then stage tsan tsan; fi
+if [[ -n "${VELTRA_FUZZ_SECONDS:-}" ]]; then stage fuzz fuzz; fi
 
-# The sanitizers make a 5 MB import take minutes, so the C++ tests above import a
-# tenth of it; the whole file is imported here, optimised.
-echo "[test] large Markdown import (release build)"
-cmake -S "$root" -B "$root/build" -DVELTRA_BUILD_TESTS=ON >/dev/null
-cmake --build "$root/build" --target documents_tests
-"$root/build/tests/documents_tests" --gtest_filter='ImportRobustness.*'
-
-echo "[test] desktop window under a virtual display"
-"$root/scripts/test-desktop.sh" "$root/build/src/host/veltra"
-
-echo "[test] interface and end-to-end tests"
-"$root/scripts/test-ui.sh"
+summary
+exit $status

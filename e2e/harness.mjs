@@ -15,7 +15,7 @@ export function freshDir(prefix) {
 
 /** Runs the engine until `stop`; resolves once it printed its address. */
 export async function startEngine(dataDir = freshDir('veltra-e2e-data-')) {
-  const binary = process.env.VELTRA_BIN ?? join(root, 'build/src/host/veltra');
+  const binary = process.env.VELTRA_BIN ?? join(root, 'build-test/src/host/veltra');
   const args = ['serve', '--port', '0', '--data-dir', dataDir];
   // VELTRA_UI_DIR serves the interface from disk instead of the compiled-in copy.
   if (process.env.VELTRA_UI_DIR) args.push('--ui-dir', process.env.VELTRA_UI_DIR);

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Runs the interface's unit tests (Vitest) and the end-to-end tests (Chromium
-# driving a real `veltra serve`); expects build/src/host/veltra to exist, or
-# VELTRA_BIN to name another build. Ends with one "N passed, N failed" line.
+# driving a real `veltra serve`); expects build-test/src/host/veltra (the test build) to exist, or
+# VELTRA_BIN to name another build. Ends with one "N passed, N failed" line;
+# VELTRA_UI_COUNTS names a file that receives "passed failed" as well.
+# The end-to-end files run VELTRA_E2E_WORKERS at a time (default: one per core),
+# each with its own engine, data directory and browser. Arguments name
+# end-to-end files to run instead of all of them.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 results="$(mktemp -d)"
@@ -19,12 +23,16 @@ npx vitest run --reporter=default --reporter=json --outputFile="$results/vitest.
 unit_status=$?
 
 echo "[test-ui] end-to-end tests"
-export VELTRA_BIN="${VELTRA_BIN:-$root/build/src/host/veltra}"
+export VELTRA_BIN="${VELTRA_BIN:-$root/build-test/src/host/veltra}"
+# Leaks at exit are the C++ tests' concern; here they would only slow each stop.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 cd "$root/e2e" && install
-node --test --test-concurrency=1 \
+files=("$@")
+((${#files[@]})) || files=(tests/)
+node --test --test-concurrency="${VELTRA_E2E_WORKERS:-$(nproc)}" \
   --test-reporter=spec --test-reporter-destination=stdout \
   --test-reporter=tap --test-reporter-destination="$results/e2e.tap" \
-  tests/
+  "${files[@]}"
 e2e_status=$?
 
 counts=$(node -e '
@@ -43,4 +51,5 @@ counts=$(node -e '
 ' "$results/vitest.json" "$results/e2e.tap")
 read -r passed failed <<<"$counts"
 echo "ui: $passed passed, $failed failed"
+[[ -n "${VELTRA_UI_COUNTS:-}" ]] && echo "$passed $failed" >"$VELTRA_UI_COUNTS"
 if [[ $unit_status -ne 0 || $e2e_status -ne 0 || $failed -ne 0 ]]; then exit 1; fi

@@ -15,7 +15,7 @@ import { StdioClientTransport } from '@modelcontextprotocol/sdk/client/stdio.js'
 import { eventually, openBrowser, startEngine } from '../harness.mjs';
 
 // The engine the harness runs (its default when VELTRA_BIN is not set).
-const kBinary = process.env.VELTRA_BIN ?? fileURLToPath(new URL('../../build/src/host/veltra', import.meta.url));
+const kBinary = process.env.VELTRA_BIN ?? fileURLToPath(new URL('../../build-test/src/host/veltra', import.meta.url));
 
 const run = promisify(execFile);
 const kProjectId = 'proj-ws';

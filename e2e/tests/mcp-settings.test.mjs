@@ -10,7 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { eventually, screenshot, startApp } from '../harness.mjs';
 
 // The engine the harness runs (its default when VELTRA_BIN is not set).
-const kBinary = process.env.VELTRA_BIN ?? fileURLToPath(new URL('../../build/src/host/veltra', import.meta.url));
+const kBinary = process.env.VELTRA_BIN ?? fileURLToPath(new URL('../../build-test/src/host/veltra', import.meta.url));
 
 let app;
 let engine;

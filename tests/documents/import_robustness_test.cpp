@@ -25,21 +25,7 @@ void expectStorable(const json& doc) {
   EXPECT_EQ(json::parse(text), doc);
 }
 
-// Under the sanitizers an import runs some thirty times slower than optimised,
-// minutes for 5 MB; there the same document is imported at a tenth of the
-// size (every construct still repeated thousands of times), with the same
-// checks. Optimised builds import the whole 5 MB.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr std::size_t kLargeMarkdownBytes = 512 * 1024;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr std::size_t kLargeMarkdownBytes = 512 * 1024;
-#else
 constexpr std::size_t kLargeMarkdownBytes = 5 * 1024 * 1024;
-#endif
-#else
-constexpr std::size_t kLargeMarkdownBytes = 5 * 1024 * 1024;
-#endif
 
 TEST(ImportRobustness, FiveMegabyteMarkdownImportsWhole) {
   const std::string section =
