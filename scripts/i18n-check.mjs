@@ -34,14 +34,15 @@ const kGroupEntryCounts = {
   trash: 15, timeline: 4, dashboard: 28, massEdit: 3,
   nav: 8, daily: 5, decompose: 16, search: 11,
   project: 9, folder: 12, sidebar: 11, hydration: 2,
+  storage: 3,
   emptyState: 3, tasks: 11, taskPanel: 14, taskSettings: 4,
   onboarding: 34, colors: 10, mentions: 6, status: 3,
   priority: 3, hotkey: 4, notify: 20, account: 24,
   updater: 15, mcp: 9, chatImport: 26, chatImportHelp: 10,
   sort: 6, due: 8, time: 1, units: 3,
 };
-const kGroupCount = 48;
-const kEntryCount = 616;
+const kGroupCount = 49;
+const kEntryCount = 619;
 
 const kPlaceholder = /\{([A-Za-z0-9_]+)\}/g;
 

@@ -20,6 +20,17 @@ void BufferedWrites::bufferCanvas(const std::string& projectId, JsonText canvas,
   if (wasEmpty) canvasTimer_ = timers_.after(kDelay, [this] { flushCanvas({}); });
 }
 
+void BufferedWrites::restore(Snapshot snapshot) {
+  content_ = std::move(snapshot.content);
+  canvas_ = std::move(snapshot.canvas);
+  if (!content_.empty() && !contentTimer_.active()) {
+    contentTimer_ = timers_.after(kDelay, [this] { flushContent({}); });
+  }
+  if (!canvas_.empty() && !canvasTimer_.active()) {
+    canvasTimer_ = timers_.after(kDelay, [this] { flushCanvas({}); });
+  }
+}
+
 bool BufferedWrites::hasPendingWrite(const std::string& projectId) const {
   return content_.contains(projectId) || canvas_.contains(projectId);
 }

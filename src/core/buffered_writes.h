@@ -33,13 +33,20 @@ class BufferedWrites {
   // document of the project itself.
   void supersedeContent(const std::string& projectId) { content_.erase(projectId); }
 
- private:
   struct Pending {
     JsonText value;
     Millis updatedAt = 0;
   };
   using PendingMap = std::map<std::string, Pending>;
+  struct Snapshot {
+    PendingMap content;
+    PendingMap canvas;
+  };
+  // What waits now, to put back with `restore` when an operation is undone.
+  Snapshot pending() const { return {content_, canvas_}; }
+  void restore(Snapshot snapshot);
 
+ private:
   void flushContent(std::function<void()> settled);
   void flushCanvas(std::function<void()> settled);
 

@@ -16,7 +16,7 @@ ProjectStore::ProjectStore(StorageQueue& queue, const Clock& clock, TimerSource&
                                      : std::function<std::string()>(deviceTimeZone)),
       detectedLanguage_(std::move(options.detectedLanguage)),
       seedEmptyWorkspace_(options.seedEmptyWorkspace),
-      persistence_(queue, toasts),
+      persistence_(queue, toasts, timers),
       buffered_(persistence_, timers),
       state_(std::make_shared<const StoreState>(StoreState::initial(detectedLanguage_))) {}
 
@@ -47,6 +47,35 @@ bool ProjectStore::hasPendingWrite(const std::string& projectId) const {
 
 void ProjectStore::persistInBackground(std::string label, BackgroundPersistence::Write write) {
   persistence_.persistInBackground(std::move(label), std::move(write));
+}
+
+void ProjectStore::runAsUnit(const std::function<void()>& operation, UnitWrites writes,
+                             StoredCallback stored) {
+  const bool outermost = !persistence_.inUnit();
+  if (outermost) persistence_.beginUnit();
+  const std::size_t mark = persistence_.unitMark();
+  const std::shared_ptr<const StoreState> before = state_;
+  BufferedWrites::Snapshot buffered = buffered_.pending();
+  try {
+    operation();
+    if (writes == UnitWrites::WithBuffered) buffered_.flushPendingWrites();
+  } catch (...) {
+    persistence_.dropUnitWritesAfter(mark);
+    buffered_.restore(std::move(buffered));
+    if (state_ != before) {
+      const std::shared_ptr<const StoreState> undone = state_;
+      state_ = before;
+      observers_.notify(*undone, *before);
+    }
+    if (outermost) persistence_.discardUnit();
+    throw;
+  }
+  if (stored) persistence_.whenUnitStored(std::move(stored));
+  if (outermost) persistence_.commitUnit();
+}
+
+void ProjectStore::settleWrites(std::function<void(const UnsavedWrites&)> done) {
+  persistence_.settle(std::move(done));
 }
 
 std::string ProjectStore::zoneOf(const std::string& setting) const {

@@ -94,6 +94,21 @@ class ProjectStore {
   // Starts a storage write without waiting; failures are logged and toasted.
   void persistInBackground(std::string label, BackgroundPersistence::Write write);
 
+  // ---- Units of work ----
+  // Runs `operation` (one request) as one unit: the writes it starts reach
+  // the database in one transaction. If it throws, the state, the buffered
+  // writes and storage are left as before the call and the exception goes on
+  // to the caller. With `UnitWrites::WithBuffered` the document and canvas
+  // writes buffered so far join the unit, and `stored` (optional) hears when
+  // the unit is in the database, or why not. Units nest: an inner unit that
+  // throws is undone alone, and everything is written when the outer ends.
+  enum class UnitWrites { Own, WithBuffered };
+  void runAsUnit(const std::function<void()>& operation, UnitWrites writes = UnitWrites::Own,
+                 StoredCallback stored = {});
+  // Tries the waiting writes once more and reports what is still not stored.
+  void settleWrites(std::function<void(const UnsavedWrites&)> done);
+  const UnsavedWrites& unsavedWrites() const { return persistence_.unsaved(); }
+
   // ---- Projects (project_store_projects.cpp) ----
   // Creates a project at the root and makes it active; returns its id.
   std::string addProject(const std::string& name, ProjectKind kind = ProjectKind::Text);

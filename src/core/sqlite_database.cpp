@@ -15,7 +15,8 @@ namespace {
 constexpr int kBusyTimeoutMs = 5000;
 
 [[noreturn]] void failOn(sqlite3* db, std::string_view context) {
-  throw StorageError(std::string(context) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+  throw StorageError(std::string(context) + ": " + (db ? sqlite3_errmsg(db) : "out of memory"),
+                     db ? sqlite3_extended_errcode(db) : SQLITE_NOMEM);
 }
 
 }  // namespace
@@ -62,7 +63,7 @@ void SqliteDatabase::execute(std::string_view sql) {
   if (sqlite3_exec(db_.get(), text.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
     std::string error = message ? message : sqlite3_errmsg(db_.get());
     sqlite3_free(message);
-    throw StorageError(error + " (" + text + ")");
+    throw StorageError(error + " (" + text + ")", sqlite3_extended_errcode(db_.get()));
   }
 }
 

@@ -24,8 +24,9 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
 void SqliteStatement::fail(int code) const {
   sqlite3* db = sqlite3_db_handle(statement_);
   const char* sql = sqlite3_sql(statement_);
-  throw StorageError(std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)) + " (" +
-                     (sql ? sql : "") + ")");
+  throw StorageError(
+      std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(code)) + " (" + (sql ? sql : "") + ")",
+      db ? sqlite3_extended_errcode(db) : code);
 }
 
 SqliteStatement& SqliteStatement::bindNull(int index) {

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -87,6 +88,22 @@ class StoreHarness {
     queue_->post(
         [write = std::move(write)](StorageSession& session) { write(session.repository()); });
     runPending();
+  }
+
+  // Runs `job` on the storage thread with the open session (to make the
+  // database refuse writes, install a fault, ...).
+  void onStorage(std::function<void(StorageSession&)> job) {
+    queue_->post(std::move(job));
+    queue_->drain();
+  }
+
+  // Advances the fake time step by step, settling storage after each step,
+  // so retries scheduled by completions run too.
+  void advance(Millis ms, Millis step = 250) {
+    for (Millis done = 0; done < ms; done += step) {
+      timers_.advance(std::min(step, ms - done));
+      runPending();
+    }
   }
 
   // A new engine over the same database (the program started again).

@@ -104,8 +104,8 @@ TEST(ToastStore, ShowsAMessageOnceAndDismissesAfterSixSeconds) {
   toasts.show("Disk full");
   toasts.show("Saved", ToastTone::Info);
   ASSERT_EQ(toasts.toasts().size(), 2u);
-  EXPECT_EQ(toasts.toasts()[0], (Toast{1, "Disk full", ToastTone::Error}));
-  EXPECT_EQ(toasts.toasts()[1], (Toast{2, "Saved", ToastTone::Info}));
+  EXPECT_EQ(toasts.toasts()[0], (Toast{1, "Disk full", ToastTone::Error, {}}));
+  EXPECT_EQ(toasts.toasts()[1], (Toast{2, "Saved", ToastTone::Info, {}}));
   EXPECT_EQ(notifications, 2);
 
   timers.advance(3000);  // the first is six seconds old

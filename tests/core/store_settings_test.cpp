@@ -189,8 +189,9 @@ TEST_F(StoreSettings, AFailedWriteKeepsMemoryAndShowsOneToast) {
   }
   h.runPending();
   ASSERT_EQ(h.toasts().toasts().size(), 1u);
-  EXPECT_EQ(h.toasts().toasts()[0].message,
-            "Couldn't save your changes — they may be lost. Your browser storage may be full.");
+  // A plain exception is no condition that may pass: the write is dropped
+  // and said to be missing after a restart.
+  EXPECT_EQ(h.toasts().toasts()[0].message, ToastStore::kSaveLostMessage);
   EXPECT_EQ(h.toasts().toasts()[0].tone, ToastTone::Error);
   EXPECT_NE(h.state().findProject(id), nullptr);
   h.timers().advance(6000);
