@@ -188,7 +188,11 @@ std::optional<IsoDate> parseIsoDate(std::string_view text) {
     for (std::size_t i = from; i < from + count; ++i) value = value * 10 + (text[i] - '0');
     return value;
   };
-  return IsoDate{number(0, 4), number(5, 2) - 1, number(8, 2)};
+  const int year = number(0, 4);
+  const int month = number(5, 2);
+  const int day = number(8, 2);
+  if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) return std::nullopt;
+  return IsoDate{year, month - 1, day};
 }
 
 int daysBetweenIsoDates(std::string_view a, std::string_view b) {

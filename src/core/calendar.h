@@ -51,9 +51,9 @@ Millis rezoneTimedDue(Millis instant, const std::string& from, const std::string
 Millis rezoneDateOnlyDue(Millis instant, const std::string& from, const std::string& to);
 Millis normalizeDateOnlyDue(Millis instant, const std::string& zone);
 
-// Parses YYYY-MM-DD (exactly that shape); nullopt otherwise. Month and day are
-// not range-checked: the functions taking them roll over as calendar arithmetic
-// does (2025-02-30 is 2 March).
+// Parses YYYY-MM-DD (exactly that shape) naming a day that exists; nullopt
+// otherwise, so 2025-02-30 or 2025-13-01 is refused rather than rolled over
+// into a neighbouring day.
 struct IsoDate {
   int year = 0;
   int month0 = 0;

@@ -18,17 +18,6 @@ std::string projectNameOr(const std::string& input, std::string_view fallback) {
   return name.empty() ? std::string(fallback) : name;
 }
 
-// A YYYY-MM-DD text naming a day that exists.
-bool isCalendarDate(const std::string& text) {
-  const auto date = parseIsoDate(text);
-  if (!date || date->month0 < 0 || date->month0 > 11 || date->day < 1) return false;
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  const int year = date->year;
-  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  const int days = kDays[date->month0] + (date->month0 == 1 && leap ? 1 : 0);
-  return date->day <= days;
-}
-
 }  // namespace
 
 std::string ProjectStore::addProject(const std::string& name, ProjectKind kind) {
@@ -223,7 +212,7 @@ void ProjectStore::setProjectStatusColors(
 std::string ProjectStore::ensureDailyNote(const std::string& isoDate) {
   const std::string id = "daily-" + isoDate;
   if (state_->findProject(id)) return id;
-  if (!isCalendarDate(isoDate)) {
+  if (!parseIsoDate(isoDate)) {
     std::cerr << "[store] ensureDailyNote: invalid date " << isoDate << '\n';
     return id;
   }

@@ -19,7 +19,7 @@ int boundedInteger(const OpArgs& args, const char* key, int low, int high) {
 
 IsoDate isoDateArg(const OpArgs& args, const char* key) {
   const std::optional<IsoDate> date = parseIsoDate(args.string(key));
-  if (!date) OpArgs::invalid(key, "expected YYYY-MM-DD");
+  if (!date) OpArgs::invalid(key, "expected a day that exists, as YYYY-MM-DD");
   return *date;
 }
 

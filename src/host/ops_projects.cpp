@@ -54,7 +54,7 @@ void registerProjectOps(OpTable& table, const OpContext& context) {
   });
   table.add("ensureDailyNote", [&store](const OpArgs& args) -> nlohmann::json {
     const std::string date = args.string("date");
-    if (!parseIsoDate(date)) OpArgs::invalid("date", "expected YYYY-MM-DD");
+    if (!parseIsoDate(date)) OpArgs::invalid("date", "expected a day that exists, as YYYY-MM-DD");
     return store.ensureDailyNote(date);
   });
   table.add("moveProjectToFolder", [&store](const OpArgs& args) -> nlohmann::json {

@@ -81,7 +81,7 @@ void registerQueryOps(OpTable& table, const OpContext& context) {
   });
   table.add("query.addDaysToIsoDate", [](const OpArgs& args) -> nlohmann::json {
     const std::string date = args.string("date");
-    if (!parseIsoDate(date)) OpArgs::invalid("date", "expected YYYY-MM-DD");
+    if (!parseIsoDate(date)) OpArgs::invalid("date", "expected a day that exists, as YYYY-MM-DD");
     const std::int64_t days = args.integer("days");
     if (days < -1000000 || days > 1000000) OpArgs::invalid("days", "out of range");
     return addDaysToIsoDate(date, static_cast<int>(days));

@@ -178,6 +178,27 @@ TEST_F(ToolHandlersTest, DueDatesRoundTripInBothForms) {
   EXPECT_FALSE(state().findProject(projectId)->tasks[0]->dueDate);
 }
 
+// Days that do not exist are refused by both task tools, never rolled over
+// into a neighbouring day.
+TEST_F(ToolHandlersTest, ImpossibleDueDaysAreRefusedAndChangeNothing) {
+  const auto projectId = newProject();
+  const std::string taskId = ok("create_task", R"({"projectId":")" + projectId +
+                                                   R"(","text":"T","dueDate":"2025-03-10"})")["id"];
+  const auto before = state().projects;
+  for (const char* day : {"2025-02-30", "2023-02-29", "2025-13-01", "2025-00-10", "2025-01-00"}) {
+    const std::string due = std::string(R"(,"dueDate":")") + day + "\"}";
+    EXPECT_EQ(fail("create_task", R"({"projectId":")" + projectId + R"(","text":"U")" + due),
+              std::string("invalid dueDate: ") + day);
+    EXPECT_EQ(fail("update_task",
+                   R"({"projectId":")" + projectId + R"(","taskId":")" + taskId + "\"" + due),
+              std::string("invalid dueDate: ") + day);
+  }
+  EXPECT_EQ(state().projects, before);
+  EXPECT_EQ(ok("create_task", R"({"projectId":")" + projectId +
+                                  R"(","text":"Leap","dueDate":"2024-02-29"})")["dueDate"],
+            "2024-02-29");
+}
+
 TEST_F(ToolHandlersTest, UpdateTaskToDoneStampsCompletion) {
   const auto projectId = newProject();
   const std::string taskId = ok("create_task", R"({"projectId":")" + projectId +

@@ -225,7 +225,9 @@ TEST(Calendar, ParseIsoDateAcceptsOnlyTheExactShape) {
   EXPECT_EQ(parsed->year, 2025);
   EXPECT_EQ(parsed->month0, 0);
   EXPECT_EQ(parsed->day, 31);
-  for (const char* bad : {"2025-1-31", "2025-01-31 ", "25-01-31", "2025/01/31", "2025-01-3x", ""}) {
+  for (const char* bad : {"2025-1-31", "2025-01-31 ", "25-01-31", "2025/01/31", "2025-01-3x", "",
+                          "2025-02-30", "2023-02-29", "2025-13-01", "2025-00-10", "2025-01-00",
+                          "2025-04-31"}) {
     EXPECT_FALSE(parseIsoDate(bad)) << bad;
   }
 }
@@ -240,7 +242,11 @@ TEST(DueDateText, ParsesDateOnlyAndTimedTextsInTheZone) {
   const DueTextCase cases[] = {
       {"2025-01-31", "2025-01-31T20:59:59.999Z", false},
       {"  2025-01-31\t", "2025-01-31T20:59:59.999Z", false},
-      {"2025-02-30", "2025-03-02T20:59:59.999Z", false},  // rolls over
+      {"2025-02-30", std::nullopt, false},  // no such day: refused, not rolled over
+      {"2023-02-29", std::nullopt, false},
+      {"2025-00-10", std::nullopt, false},
+      {"2025-01-00", std::nullopt, false},
+      {"2024-02-29", "2024-02-29T20:59:59.999Z", false},
       {"2025-01-31T10:00:00Z", "2025-01-31T10:00:00.000Z", true},
       {"2025-01-31T10:00:00.5Z", "2025-01-31T10:00:00.500Z", true},
       {"2025-01-31T10:00:00+03:00", "2025-01-31T07:00:00.000Z", true},

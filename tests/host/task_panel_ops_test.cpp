@@ -163,5 +163,25 @@ TEST_F(TaskPanelOpsTest, DueDatePatchRefusesBadChangesAndAnswersNullForNoChange)
   }
 }
 
+// Every channel door that takes a day refuses one that does not exist, with
+// the same message, and makes nothing (no daily note for 30 February).
+TEST_F(TaskPanelOpsTest, DaysThatDoNotExistAreRefusedByEveryDoor) {
+  const std::string expected = "invalid argument date: expected a day that exists, as YYYY-MM-DD";
+  for (const char* day : {"2025-02-30", "2023-02-29", "2025-13-01", "2025-00-10", "2025-01-00"}) {
+    const std::pair<std::string, json> doors[] = {
+        {"calendar.endOfDay", {{"date", day}}},
+        {"calendar.dueDatePatch", {{"dueDate", nullptr}, {"dueHasTime", false}, {"change", "day"}, {"date", day}}},
+        {"ensureDailyNote", {{"date", day}}},
+        {"query.addDaysToIsoDate", {{"date", day}, {"days", 1}}},
+    };
+    for (const auto& [op, args] : doors) EXPECT_EQ(refusal(op, args), expected) << op << " " << day;
+  }
+  const json snapshot = ok("query.snapshot", json::object());
+  for (const json& project : snapshot["projects"]) {
+    EXPECT_FALSE(project.value("id", "").starts_with("daily-")) << project["id"];
+  }
+  EXPECT_EQ(ok("ensureDailyNote", {{"date", "2024-02-29"}}), "daily-2024-02-29");
+}
+
 }  // namespace
 }  // namespace veltra::testing
