@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "core/css_color.h"
 #include "documents/html_cleanup.h"
 #include "documents/utf8_text.h"
 
@@ -103,7 +104,8 @@ json cellAttrs(const ElementView& el) {
       attrs["colwidth"] = list;
     }
   }
-  attrs["backgroundColor"] = optionalText(el.style("background-color"));
+  const auto fill = el.style("background-color");
+  attrs["backgroundColor"] = optionalText(fill ? cssColorOrNull(*fill) : std::nullopt);
   static constexpr std::array<std::pair<const char*, const char*>, 4> kBorders = {
       {{"data-bt", "borderTop"}, {"data-br", "borderRight"}, {"data-bb", "borderBottom"}, {"data-bl", "borderLeft"}}};
   for (const auto& [attribute, name] : kBorders) {
@@ -132,18 +134,20 @@ ElementRule markRule(const ElementView& el, bool keepTaskMarks) {
   }
   auto color = el.attr("data-color");
   if (!color || color->empty()) color = el.style("background-color");
-  return {RuleKind::Mark, "highlight", json{{"color", optionalText(color)}}};
+  return {RuleKind::Mark, "highlight", json{{"color", optionalText(color ? cssColorOrNull(*color) : std::nullopt)}}};
 }
 
 ElementRule spanRule(const ElementView& el) {
+  // The callout's icon as older versions drew it inside the callout: an
+  // attribute of the callout, not content.
+  if (el.hasClass("editor-callout-emoji")) return {RuleKind::Ignore, "", {}};
   if (el.hasAttr("data-task-mention")) {
     return {RuleKind::Leaf, "taskMention",
             json{{"taskId", optionalText(el.attr("data-task-id"))}, {"label", optionalText(el.attr("data-label"))}}};
   }
-  auto color = el.style("color");
-  if (!color || color->empty()) return {RuleKind::Transparent, "", {}};
-  color->erase(std::remove(color->begin(), color->end(), '"'), color->end());
-  color->erase(std::remove(color->begin(), color->end(), '\''), color->end());
+  const auto style = el.style("color");
+  auto color = style ? cssColorOrNull(*style) : std::nullopt;
+  if (!color) return {RuleKind::Transparent, "", {}};
   return {RuleKind::Mark, "textStyle", json{{"color", *color}}};
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "documents/document_cleaning.h"
 #include "documents/document_fitting.h"
 #include "documents/document_schema.h"
 #include "documents/html_cleanup.h"
@@ -35,7 +36,9 @@ class HtmlWalker {
   json documentFrom(const GumboNode* root) {
     json mixed = json::array();
     walk(root, json::array(), 0, mixed);
-    return fitter_.withContent("doc", {}, fitter_.fitRequiredBlocks(std::move(mixed)));
+    json doc = fitter_.withContent("doc", {}, fitter_.fitRequiredBlocks(std::move(mixed)));
+    cleanDocument(doc);
+    return doc;
   }
 
  private:

@@ -1,5 +1,6 @@
 #include "host/op_parsing.h"
 
+#include "core/css_color.h"
 #include "core/project_store.h"
 
 namespace veltra {
@@ -66,6 +67,12 @@ Task taskRecordArg(const OpArgs& args, const char* key) {
   return task;
 }
 
+std::optional<std::string> colorArg(const OpArgs& args, const char* key) {
+  const auto value = args.nullableString(key);
+  if (value && !isCssColor(*value)) OpArgs::invalid(key, "not a colour: " + *value);
+  return value;
+}
+
 std::map<TaskStatus, std::optional<std::string>> statusColorsArg(const OpArgs& args,
                                                                  const char* key) {
   std::map<TaskStatus, std::optional<std::string>> colors;
@@ -73,6 +80,10 @@ std::map<TaskStatus, std::optional<std::string>> statusColorsArg(const OpArgs& a
     const auto status = parseTaskStatus(name);
     if (!status) OpArgs::invalid(key, "unknown status " + name);
     if (!value.is_null() && !value.is_string()) OpArgs::invalid(key, "colours must be strings or null");
+    if (value.is_string() && !value.get_ref<const std::string&>().empty() &&
+        !isCssColor(value.get_ref<const std::string&>())) {
+      OpArgs::invalid(key, "not a colour: " + value.get<std::string>());
+    }
     colors[*status] = value.is_string() ? std::optional(value.get<std::string>()) : std::nullopt;
   }
   return colors;

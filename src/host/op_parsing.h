@@ -24,6 +24,9 @@ TaskPriority taskPriorityArg(const nlohmann::json& value, const char* key);
 JsonText jsonBodyArg(const OpArgs& args, const char* key);
 TaskPatch taskPatchArg(const OpArgs& args, const char* key);
 Task taskRecordArg(const OpArgs& args, const char* key);
+// A nullable colour argument; a string that is not a CSS colour is refused.
+std::optional<std::string> colorArg(const OpArgs& args, const char* key);
+
 std::map<TaskStatus, std::optional<std::string>> statusColorsArg(const OpArgs& args,
                                                                  const char* key);
 std::vector<ProjectContentItem> contentItemsArg(const OpArgs& args, const char* key);

@@ -41,11 +41,11 @@ void registerProjectOps(OpTable& table, const OpContext& context) {
     return nullptr;
   });
   table.add("setProjectTextColor", [&store](const OpArgs& args) -> nlohmann::json {
-    store.setProjectTextColor(args.string("projectId"), args.nullableString("color"));
+    store.setProjectTextColor(args.string("projectId"), colorArg(args, "color"));
     return nullptr;
   });
   table.add("setProjectFillColor", [&store](const OpArgs& args) -> nlohmann::json {
-    store.setProjectFillColor(args.string("projectId"), args.nullableString("color"));
+    store.setProjectFillColor(args.string("projectId"), colorArg(args, "color"));
     return nullptr;
   });
   table.add("setProjectStatusColors", [&store](const OpArgs& args) -> nlohmann::json {

@@ -2,6 +2,7 @@
 #include "core/calendar.h"
 #include "core/folder_tree.h"
 #include "core/project_store.h"
+#include "documents/document_cleaning.h"
 #include "documents/document_text.h"
 #include "host/channel_ops.h"
 #include "host/state_events.h"
@@ -62,6 +63,8 @@ void registerQueryOps(OpTable& table, const OpContext& context) {
     const std::string id = args.string("projectId");
     const ProjectPtr project = anyProject(store.state(), id);
     if (!project) return OpOutcome::failure("unknown project: " + id);
+    // Whatever wrote it, the editor gets a document safe to draw.
+    if (auto cleaned = cleanedDocumentText(project->content.str())) return OpOutcome::raw(std::move(*cleaned));
     return OpOutcome::raw(project->content.str());
   });
   table.addOutcome("query.projectCanvas", [&store](const OpArgs& args) {
