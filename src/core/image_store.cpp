@@ -4,24 +4,27 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/image_cache.h"
 #include "core/image_references.h"
 #include "core/storage_session.h"
 
 namespace veltra {
 
 struct ImageStore::State {
-  std::unordered_map<std::string, ImageData> cache;
+  explicit State(std::size_t cacheBytes) : cache(cacheBytes) {}
+
+  ImageCache cache;
   std::unordered_map<std::string, std::vector<LoadDone>> loading;
 };
 
-ImageStore::ImageStore(StorageQueue& queue, const Clock& clock)
-    : queue_(queue), clock_(clock), state_(std::make_shared<State>()) {}
+ImageStore::ImageStore(StorageQueue& queue, const Clock& clock, std::size_t cacheBytes)
+    : queue_(queue), clock_(clock), state_(std::make_shared<State>(cacheBytes)) {}
 
 ImageStore::~ImageStore() = default;
 
 std::string ImageStore::saveImage(const std::string& dataUrl, StorageQueue::Done done) {
   std::string hash = imageHash(dataUrl);
-  state_->cache[hash] = std::make_shared<const std::string>(dataUrl);
+  state_->cache.insert(hash, std::make_shared<const std::string>(dataUrl));
   ImageRecord record{hash, dataUrl, static_cast<std::int64_t>(dataUrl.size()), clock_.nowMs()};
   queue_.post(
       [record = std::move(record)](StorageSession& session) { session.saveImageRecord(record); },
@@ -30,8 +33,8 @@ std::string ImageStore::saveImage(const std::string& dataUrl, StorageQueue::Done
 }
 
 void ImageStore::loadImage(const std::string& hash, LoadDone done) {
-  if (const auto cached = state_->cache.find(hash); cached != state_->cache.end()) {
-    done(cached->second);
+  if (auto cached = state_->cache.find(hash)) {
+    done(std::move(cached));
     return;
   }
   auto [waiting, first] = state_->loading.try_emplace(hash);
@@ -52,7 +55,7 @@ void ImageStore::loadImage(const std::string& hash, LoadDone done) {
           std::fprintf(stderr, "[imageStore] loadImage(%s) failed\n", hash.c_str());
           result->reset();
         } else if (*result) {
-          state->cache[hash] = *result;
+          state->cache.insert(hash, *result);
         }
         const auto waiting = state->loading.find(hash);
         if (waiting == state->loading.end()) return;
@@ -63,8 +66,7 @@ void ImageStore::loadImage(const std::string& hash, LoadDone done) {
 }
 
 ImageStore::ImageData ImageStore::peekImage(const std::string& hash) const {
-  const auto cached = state_->cache.find(hash);
-  return cached == state_->cache.end() ? nullptr : cached->second;
+  return state_->cache.find(hash);
 }
 
 }  // namespace veltra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,8 +10,12 @@
 
 namespace veltra {
 
-// The picture store as the engine sees it: an in-memory cache kept for the
-// whole run over the `images` table. Lives on the engine thread; completions
+// Memory the cached pictures may take (data URL characters).
+inline constexpr std::size_t kImageCacheBytes = 64 * 1024 * 1024;
+
+// The picture store as the engine sees it: an in-memory cache over the
+// `images` table, bounded by kImageCacheBytes (least recently used pictures
+// leave first and are read again from storage when asked for). Lives on the engine thread; completions
 // arrive there through the storage queue's executor.
 class ImageStore {
  public:
@@ -18,7 +23,7 @@ class ImageStore {
   using ImageData = std::shared_ptr<const std::string>;
   using LoadDone = std::function<void(ImageData dataUrl)>;
 
-  ImageStore(StorageQueue& queue, const Clock& clock);
+  ImageStore(StorageQueue& queue, const Clock& clock, std::size_t cacheBytes = kImageCacheBytes);
   ~ImageStore();
   ImageStore(const ImageStore&) = delete;
   ImageStore& operator=(const ImageStore&) = delete;
@@ -33,7 +38,8 @@ class ImageStore {
   // hash. A storage error is logged and yields null.
   void loadImage(const std::string& hash, LoadDone done);
 
-  // The cached data URL, or null, without touching storage.
+  // The cached data URL, or null, without touching storage (a hit counts as
+  // a use).
   ImageData peekImage(const std::string& hash) const;
 
  private:

@@ -53,4 +53,12 @@ std::vector<std::string> ImageTable::hashes() {
   return result;
 }
 
+std::vector<std::string> ImageTable::hashesCreatedBefore(Millis time) {
+  std::vector<std::string> result;
+  SqliteStatement& select = db_.cached("SELECT hash FROM images WHERE createdAt < ?1 ORDER BY hash");
+  select.bind(1, time);
+  while (select.step()) result.push_back(select.columnText(0));
+  return result;
+}
+
 }  // namespace veltra

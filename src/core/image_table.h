@@ -24,6 +24,8 @@ class ImageTable {
   void remove(const std::string& hash);
   // Every stored hash, ascending.
   std::vector<std::string> hashes();
+  // The hashes of the records created before `time`, ascending.
+  std::vector<std::string> hashesCreatedBefore(Millis time);
 
  private:
   SqliteDatabase& db_;

@@ -9,6 +9,7 @@
 
 #include "core/build_info.h"
 #include "core/generate_id.h"
+#include "core/image_collection.h"
 #include "core/image_store.h"
 #include "core/project_store.h"
 #include "core/storage_queue.h"
@@ -124,7 +125,14 @@ int runHost(const HostOptions& options) {
     if (!error) shutdown();
   });
 
-  boost::asio::post(loop.context(), [&store] { hydrateAndSeed(store); });
+  const Millis startedAt = clock.nowMs();
+  boost::asio::post(loop.context(), [&store, &storage, startedAt] {
+    hydrateAndSeed(store, [&store, &storage, startedAt] {
+      // Once per run, and only over a workspace that loaded: pictures no
+      // project refers to any more leave the images table.
+      if (store.state().hydrated) removeUnusedImages(storage, referencedImageHashes(store.state()), startedAt);
+    });
+  });
   std::cout << "Veltra data: " << std::filesystem::absolute(*dataDir).string() << "\n";
   if (window) {
     std::cout << "Veltra is running at " << origin << "/\n" << std::flush;

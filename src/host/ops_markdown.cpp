@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/atomic_file.h"
 #include "core/base64.h"
 #include "core/project_store.h"
 #include "documents/markdown_export.h"
@@ -49,13 +50,6 @@ OpOutcome importOutcome(std::string_view bytes) {
   }
 }
 
-bool writeFile(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  out.close();
-  return static_cast<bool>(out);
-}
-
 std::optional<std::string> readMarkdownFile(const std::filesystem::path& path) {
   std::error_code error;
   const auto size = std::filesystem::file_size(path, error);
@@ -97,8 +91,9 @@ void registerMarkdownOps(OpTable& table, const OpContext& context) {
         markdownDialog(title, exported->fileName),
         [reply, text = std::move(exported->text)](std::optional<std::filesystem::path> path) {
           if (!path) return reply(OpOutcome::success(nlohmann::json{{"saved", false}}));
-          if (!writeFile(*path, text)) {
-            std::fprintf(stderr, "[markdown] cannot write the exported file\n");
+          // A failed write leaves the file the user chose as it was.
+          if (const auto error = writeFileAtomically(*path, text)) {
+            std::fprintf(stderr, "[markdown] cannot write the exported file: %s\n", error->c_str());
             return reply(OpOutcome::failure("could not write the file"));
           }
           reply(OpOutcome::success(nlohmann::json{{"saved", true}}));
