@@ -280,7 +280,8 @@ describe('following links', () => {
     const link = await linkedWord('See all', 'tasks', `${origin}/#/all-tasks`);
     await link.click();
     await eventually(async () => page.url().endsWith('#/all-tasks'), 'the All Tasks route');
-    assert.equal(await page.locator('.text-editor').count(), 0);
+    // The address changes first; the view follows on the next render.
+    await eventually(async () => (await page.locator('.text-editor').count()) === 0, 'the editor to close');
     await openProject(page, kProject);
   });
 
