@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the engine once (optimised, under
+# Installs what is missing, builds the engine once (under
 # AddressSanitizer + UndefinedBehaviorSanitizer, desktop window included) and
 # runs every test against that build: the C++ tests and fuzz drivers, the
 # desktop window under a virtual display, the interface tests and the
@@ -59,8 +59,12 @@ setup() {
 }
 
 build_engine() {
+  # Unoptimised with line tables, except the engine's logic (-O1), whose speed
+  # the large import and the fuzz drivers need; each target compiles its files
+  # in batches.
   "$root/scripts/build.sh" build-test -DCMAKE_BUILD_TYPE=Debug \
-    "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g" "-DCMAKE_C_FLAGS_DEBUG=-O1 -g" \
+    "-DCMAKE_CXX_FLAGS_DEBUG=-O0 -g1" "-DCMAKE_C_FLAGS_DEBUG=-O0 -g1" \
+    "-DVELTRA_OPTIMISED_AREAS=core;documents;views" -DCMAKE_UNITY_BUILD=ON \
     -DVELTRA_SANITIZE=ON -DVELTRA_DESKTOP=ON -DVELTRA_BUILD_TESTS=ON -DVELTRA_BUILD_FUZZ=ON \
     -DVELTRA_PCH=ON
 }

@@ -1,4 +1,5 @@
 #include "core/calendar.h"
+#include "core/icu_text.h"
 
 #include <algorithm>
 #include <array>
@@ -47,12 +48,6 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 21> kCldrToI
     {"Etc/UTC", "UTC"},
     {"Etc/GMT", "UTC"},
 }};
-
-std::string toUtf8(const icu::UnicodeString& text) {
-  std::string out;
-  text.toUTF8String(out);
-  return out;
-}
 
 // The ICU canonical id of a zone name, or nullopt when ICU does not know it.
 std::optional<std::string> icuCanonicalId(std::string_view zone) {

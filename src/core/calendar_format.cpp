@@ -23,12 +23,6 @@ std::string_view supportedLanguage(std::string_view language) {
   return language == "ru" ? "ru" : "en";
 }
 
-std::string toUtf8(const icu::UnicodeString& text) {
-  std::string out;
-  text.toUTF8String(out);
-  return out;
-}
-
 constexpr std::size_t kMaxCachedDays = 4096;
 
 // A formatter whose pattern shows only the date, with the texts it produced by

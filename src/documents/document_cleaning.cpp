@@ -1,4 +1,5 @@
 #include "documents/document_cleaning.h"
+#include "documents/node_type.h"
 
 #include <algorithm>
 #include <string_view>
@@ -12,12 +13,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string_view typeOf(const json& node) {
-  const auto it = node.find("type");
-  return it != node.end() && it->is_string() ? std::string_view(it->get_ref<const std::string&>())
-                                             : std::string_view();
-}
-
 json* attrsOf(json& node) {
   const auto it = node.find("attrs");
   return it != node.end() && it->is_object() ? &*it : nullptr;
@@ -29,7 +24,7 @@ json* contentOf(json& node) {
 }
 
 bool isCell(const json& node) {
-  const std::string_view type = typeOf(node);
+  const std::string_view type = nodeType(node);
   return type == "tableCell" || type == "tableHeader";
 }
 
@@ -141,7 +136,7 @@ bool cleanMarks(json& textNode) {
   bool changed = false;
   for (json& mark : *marks) {
     if (!mark.is_object()) continue;
-    const std::string_view type = typeOf(mark);
+    const std::string_view type = nodeType(mark);
     if (type != "textStyle" && type != "highlight") continue;
     if (json* attrs = attrsOf(mark)) changed = cleanColor(*attrs, "color") || changed;
   }
@@ -151,8 +146,8 @@ bool cleanMarks(json& textNode) {
 bool cleanNode(json& node) {
   if (!node.is_object()) return false;
   bool changed = false;
-  if (typeOf(node) == "text") return cleanMarks(node);
-  if (typeOf(node) == "table") changed = cleanTable(node);
+  if (nodeType(node) == "text") return cleanMarks(node);
+  if (nodeType(node) == "table") changed = cleanTable(node);
   if (isCell(node)) {
     if (json* attrs = attrsOf(node)) changed = cleanColor(*attrs, "backgroundColor") || changed;
   }

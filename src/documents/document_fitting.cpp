@@ -1,4 +1,5 @@
 #include "documents/document_fitting.h"
+#include "documents/node_type.h"
 
 #include <optional>
 #include <string>
@@ -10,13 +11,6 @@ using nlohmann::json;
 namespace {
 
 constexpr const char* kBoundaryType = "\x01boundary";
-
-// A view into the node: valid while the node (or the node it was moved to) lives.
-std::string_view typeOf(const json& node) {
-  if (!node.is_object()) return {};
-  const auto it = node.find("type");
-  return it != node.end() && it->is_string() ? std::string_view(it->get_ref<const std::string&>()) : std::string_view();
-}
 
 const json& marksOf(const json& node) {
   static const json kNone = json::array();
@@ -35,7 +29,7 @@ void appendChild(json& parent, json child) {
 
 void collectText(const json& node, json& out, int depth) {
   if (depth > 512 || !node.is_object()) return;
-  if (typeOf(node) == "text") {
+  if (nodeType(node) == "text") {
     out.push_back(node);
     return;
   }
@@ -52,7 +46,7 @@ json blockBoundary() {
   return node;
 }
 
-bool isBlockBoundary(const json& node) { return typeOf(node) == kBoundaryType; }
+bool isBlockBoundary(const json& node) { return nodeType(node) == kBoundaryType; }
 
 json DocumentFitter::withContent(const std::string& type, const json& attrs, json content) const {
   json node = schema_.makeNode(type, attrs);
@@ -63,7 +57,7 @@ json DocumentFitter::withContent(const std::string& type, const json& attrs, jso
 json DocumentFitter::finishInlineRun(json run) const {
   json out = json::array();
   for (json& node : run) {
-    const std::string_view type = typeOf(node);
+    const std::string_view type = nodeType(node);
     const NodeSpec* spec = schema_.node(type);
     if (spec == nullptr || spec->group != NodeGroup::Inline) continue;
     if (type != "text") {
@@ -75,19 +69,19 @@ json DocumentFitter::finishInlineRun(json run) const {
     // Edited in place: the node is moved to `out` or merged into its last text.
     std::string& text = textIt->get_ref<std::string&>();
     if (!text.empty() && text.front() == ' ') {
-      const bool afterSpace = out.empty() || typeOf(out.back()) == "hardBreak" ||
-                              (typeOf(out.back()) == "text" &&
+      const bool afterSpace = out.empty() || nodeType(out.back()) == "hardBreak" ||
+                              (nodeType(out.back()) == "text" &&
                                out.back()["text"].get_ref<const std::string&>().ends_with(' '));
       if (afterSpace) text.erase(0, 1);
     }
     if (text.empty()) continue;
-    if (!out.empty() && typeOf(out.back()) == "text" && marksOf(out.back()) == marksOf(node)) {
+    if (!out.empty() && nodeType(out.back()) == "text" && marksOf(out.back()) == marksOf(node)) {
       out.back()["text"].get_ref<std::string&>() += text;
       continue;
     }
     out.push_back(std::move(node));
   }
-  if (!out.empty() && typeOf(out.back()) == "text") {
+  if (!out.empty() && nodeType(out.back()) == "text") {
     std::string& text = out.back()["text"].get_ref<std::string&>();
     while (!text.empty() && text.back() == ' ') text.pop_back();
     if (text.empty()) out.erase(out.size() - 1);
@@ -125,7 +119,7 @@ json DocumentFitter::fitBlocks(json mixed) const {
       resetWrapper();
       continue;
     }
-    const std::string_view type = typeOf(node);
+    const std::string_view type = nodeType(node);
     const NodeSpec* spec = schema_.node(type);
     if (spec == nullptr || type == "doc") continue;
     if (spec->group == NodeGroup::Inline) {
@@ -180,7 +174,7 @@ json DocumentFitter::fitRequiredBlocks(json mixed) const {
 
 json DocumentFitter::fitItemBody(json mixed) const {
   json blocks = fitBlocks(std::move(mixed));
-  if (blocks.empty() || typeOf(blocks[0]) != "paragraph") {
+  if (blocks.empty() || nodeType(blocks[0]) != "paragraph") {
     blocks.insert(blocks.begin(), schema_.makeNode("paragraph"));
   }
   return blocks;
@@ -194,11 +188,11 @@ json DocumentFitter::fitListItems(json mixed, const std::string& itemType) const
     json body = fitBlocks(std::move(loose));
     loose = json::array();
     if (body.empty()) return;
-    if (typeOf(body[0]) != "paragraph") body.insert(body.begin(), schema_.makeNode("paragraph"));
+    if (nodeType(body[0]) != "paragraph") body.insert(body.begin(), schema_.makeNode("paragraph"));
     items.push_back(withContent(itemType, {}, std::move(body)));
   };
   for (json& node : mixed) {
-    const std::string_view type = typeOf(node);
+    const std::string_view type = nodeType(node);
     if (!isItemType(type)) {
       loose.push_back(std::move(node));
       continue;
@@ -224,7 +218,7 @@ json DocumentFitter::fitTableCells(json mixed) const {
     if (!blocks.empty()) cells.push_back(withContent("tableCell", {}, std::move(blocks)));
   };
   for (json& node : mixed) {
-    if (isCellType(typeOf(node))) {
+    if (isCellType(nodeType(node))) {
       flushLoose();
       cells.push_back(std::move(node));
     } else {
@@ -245,7 +239,7 @@ json DocumentFitter::fitTableRows(json mixed) const {
     if (!cells.empty()) rows.push_back(withContent("tableRow", {}, std::move(cells)));
   };
   for (json& node : mixed) {
-    if (typeOf(node) != "tableRow") {
+    if (nodeType(node) != "tableRow") {
       pending.push_back(std::move(node));
       continue;
     }
@@ -260,7 +254,7 @@ json DocumentFitter::fitDetails(json mixed) const {
   std::optional<json> summary;
   json body = json::array();
   for (json& node : mixed) {
-    const std::string_view type = typeOf(node);
+    const std::string_view type = nodeType(node);
     if (type == "detailsSummary" && !summary) {
       summary = std::move(node);
     } else if (type == "detailsContent") {

@@ -1,4 +1,5 @@
 #include "documents/document_schema.h"
+#include "documents/node_type.h"
 
 #include <algorithm>
 
@@ -14,12 +15,6 @@ std::vector<AttrSpec> tableCellAttrs() {
   return {{"colspan", 1},          {"rowspan", 1},         {"colwidth", nullptr},
           {"backgroundColor", nullptr}, {"borderTop", nullptr}, {"borderRight", nullptr},
           {"borderBottom", nullptr},    {"borderLeft", nullptr}};
-}
-
-std::string typeOf(const json& node) {
-  if (!node.is_object()) return {};
-  const auto it = node.find("type");
-  return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 // Nodes and marks are built key by key: a braced initializer list would build
@@ -143,21 +138,21 @@ json DocumentSchema::makeMark(std::string_view type, const json& given) const {
 json DocumentSchema::sortedMarks(json marks) const {
   if (!marks.is_array()) return json::array();
   std::stable_sort(marks.begin(), marks.end(), [&](const json& a, const json& b) {
-    return markRank(typeOf(a)) < markRank(typeOf(b));
+    return markRank(nodeType(a)) < markRank(nodeType(b));
   });
   return marks;
 }
 
 std::optional<std::string> DocumentSchema::findViolation(const json& doc,
                                                          bool requireAllAttrs) const {
-  if (typeOf(doc) != "doc") return "root is not a doc";
+  if (nodeType(doc) != "doc") return "root is not a doc";
   return checkNode(doc, requireAllAttrs, 0);
 }
 
 std::optional<std::string> DocumentSchema::checkNode(const json& node, bool requireAllAttrs,
                                                      int depth) const {
   if (depth > kMaxCheckedDepth) return "nesting too deep";
-  const std::string type = typeOf(node);
+  const std::string type(nodeType(node));
   const NodeSpec* spec = this->node(type);
   if (spec == nullptr) return "unknown node type '" + type + "'";
   if (requireAllAttrs) {
@@ -173,8 +168,8 @@ std::optional<std::string> DocumentSchema::checkNode(const json& node, bool requ
     if (!marks.is_array() || marks.empty()) return "marks must be a non-empty array";
     std::size_t lastRank = 0;
     for (const json& mark : marks) {
-      const MarkSpec* markSpec = this->mark(typeOf(mark));
-      if (markSpec == nullptr) return "unknown mark type '" + typeOf(mark) + "'";
+      const MarkSpec* markSpec = this->mark(nodeType(mark));
+      if (markSpec == nullptr) return "unknown mark type '" + std::string(nodeType(mark)) + "'";
       if (requireAllAttrs) {
         if (auto missing = missingAttr(markSpec->attrs, mark, markSpec->name)) return missing;
         const std::size_t rank = markRank(markSpec->name);
@@ -197,12 +192,12 @@ std::optional<std::string> DocumentSchema::checkContent(const NodeSpec& spec, co
     return std::optional<std::string>(spec.name + ": " + why);
   };
   const auto groupOf = [&](const json& child) {
-    const NodeSpec* childSpec = node(typeOf(child));
+    const NodeSpec* childSpec = node(nodeType(child));
     return childSpec == nullptr ? NodeGroup::None : childSpec->group;
   };
   for (std::size_t i = 0; i < content.size(); ++i) {
     const json& child = content[i];
-    const std::string childType = typeOf(child);
+    const std::string_view childType = nodeType(child);
     bool allowed = false;
     switch (spec.content) {
       case ContentRule::Leaf: return fail("leaf with content");
@@ -221,8 +216,8 @@ std::optional<std::string> DocumentSchema::checkContent(const NodeSpec& spec, co
       case ContentRule::TableRows: allowed = childType == "tableRow"; break;
       case ContentRule::TableCells: allowed = childType == "tableCell" || childType == "tableHeader"; break;
     }
-    if (!allowed) return fail("'" + childType + "' not allowed at position " + std::to_string(i));
-    if (i > 0 && childType == "text" && typeOf(content[i - 1]) == "text" &&
+    if (!allowed) return fail("'" + std::string(childType) + "' not allowed at position " + std::to_string(i));
+    if (i > 0 && childType == "text" && nodeType(content[i - 1]) == "text" &&
         child.value("marks", json::array()) == content[i - 1].value("marks", json::array())) {
       return fail("adjacent text nodes with equal marks");
     }

@@ -1,4 +1,5 @@
 #include "documents/document_text.h"
+#include "documents/node_type.h"
 
 #include <optional>
 
@@ -12,12 +13,6 @@ namespace {
 
 // Deeper stored trees are not read further rather than risking the stack.
 constexpr int kMaxDepth = 400;
-
-std::string typeOf(const json& node) {
-  if (!node.is_object()) return {};
-  const auto it = node.find("type");
-  return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 const json* contentOf(const json& node) {
   if (!node.is_object()) return nullptr;
@@ -35,7 +30,7 @@ const json* attrOf(const json& node, const char* name) {
 
 void appendPlainText(const json& node, std::string& out, int depth) {
   if (depth > kMaxDepth || !node.is_object()) return;
-  if (typeOf(node) == "text") {
+  if (nodeType(node) == "text") {
     const auto text = node.find("text");
     if (text != node.end() && text->is_string()) out += text->get_ref<const std::string&>();
     return;
@@ -77,7 +72,7 @@ std::string taskIdOfSpan(const json& node) {
   const auto marks = node.find("marks");
   if (marks == node.end() || !marks->is_array()) return {};
   for (const json& mark : *marks) {
-    if (typeOf(mark) != "taskHighlight") continue;
+    if (nodeType(mark) != "taskHighlight") continue;
     const json* taskId = attrOf(mark, "taskId");
     if (taskId != nullptr && taskId->is_string()) return taskId->get<std::string>();
   }
@@ -105,7 +100,7 @@ std::string documentPlainText(const json& doc) {
 std::vector<DocumentHeading> documentHeadings(const json& doc) {
   std::vector<DocumentHeading> headings;
   walk(doc, [&](const json& node) {
-    if (typeOf(node) != "heading") return true;
+    if (nodeType(node) != "heading") return true;
     std::string text = documentPlainText(node);
     if (!text.empty()) {
       headings.push_back({std::move(text), headingLevel(node), static_cast<int>(headings.size())});
@@ -119,7 +114,7 @@ std::unordered_map<std::string, TaskSection> taskSectionHeadings(const json& doc
   std::unordered_map<std::string, TaskSection> sections;
   std::optional<TaskSection> current;
   walk(doc, [&](const json& node) {
-    const std::string type = typeOf(node);
+    const std::string_view type = nodeType(node);
     if (type == "heading") {
       const int level = headingLevel(node);
       if (level >= 1 && level <= 3) {
@@ -140,7 +135,7 @@ std::unordered_map<std::string, TaskSection> taskSectionHeadings(const json& doc
 std::unordered_map<std::string, int> taskMentionCounts(const json& doc) {
   std::unordered_map<std::string, int> counts;
   walk(doc, [&](const json& node) {
-    if (typeOf(node) == "taskMention") {
+    if (nodeType(node) == "taskMention") {
       const json* taskId = attrOf(node, "taskId");
       if (taskId != nullptr && taskId->is_string()) ++counts[taskId->get<std::string>()];
     }

@@ -1,4 +1,5 @@
 #include "documents/html_to_document.h"
+#include "documents/node_type.h"
 
 #include <gumbo.h>
 
@@ -22,11 +23,6 @@ namespace {
 
 // Elements nested deeper than this are read as plain text.
 constexpr int kMaxWalkDepth = 200;
-
-std::string_view typeOf(const json& node) {
-  const auto it = node.find("type");
-  return it != node.end() && it->is_string() ? std::string_view(it->get_ref<const std::string&>()) : std::string_view();
-}
 
 class HtmlWalker {
  public:
@@ -81,7 +77,7 @@ class HtmlWalker {
   json withMark(const json& marks, json mark) const {
     json result = json::array();
     for (const json& existing : marks) {
-      if (typeOf(existing) != typeOf(mark)) result.push_back(existing);
+      if (nodeType(existing) != nodeType(mark)) result.push_back(existing);
     }
     result.push_back(std::move(mark));
     return schema_.sortedMarks(std::move(result));
@@ -90,7 +86,7 @@ class HtmlWalker {
   json withoutMark(const json& marks, const std::string& type) const {
     json result = json::array();
     for (const json& existing : marks) {
-      if (typeOf(existing) != type) result.push_back(existing);
+      if (nodeType(existing) != type) result.push_back(existing);
     }
     return result;
   }
@@ -124,7 +120,7 @@ class HtmlWalker {
     json leading = json::array();
     std::size_t i = 0;
     for (; i < mixed.size(); ++i) {
-      const NodeSpec* spec = schema_.node(typeOf(mixed[i]));
+      const NodeSpec* spec = schema_.node(nodeType(mixed[i]));
       if (spec == nullptr || spec->group != NodeGroup::Inline) break;
       leading.push_back(std::move(mixed[i]));
     }

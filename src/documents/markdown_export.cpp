@@ -1,4 +1,5 @@
 #include "documents/markdown_export.h"
+#include "documents/node_type.h"
 
 #include <algorithm>
 #include <optional>
@@ -15,12 +16,6 @@ namespace {
 // Stored documents deeper than this are cut off rather than risking the stack.
 constexpr int kMaxRenderDepth = 300;
 constexpr std::size_t kMaxFileNameCharacters = 100;
-
-std::string typeOf(const json& node) {
-  if (!node.is_object()) return {};
-  const auto it = node.find("type");
-  return it != node.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
 
 const json& contentOf(const json& node) {
   static const json kEmpty = json::array();
@@ -42,7 +37,7 @@ std::string stringAttr(const json& node, const char* name) {
   return value != nullptr && value->is_string() ? value->get<std::string>() : std::string();
 }
 
-bool isListType(const std::string& type) {
+bool isListType(std::string_view type) {
   return type == "bulletList" || type == "orderedList" || type == "taskList";
 }
 
@@ -112,7 +107,7 @@ class MarkdownRenderer {
  private:
   std::optional<std::string> block(const json& node, int depth) const {
     if (depth > kMaxRenderDepth) return std::nullopt;
-    const std::string type = typeOf(node);
+    const std::string_view type = nodeType(node);
     if (type == "paragraph") return inlineContent(node);
     if (type == "heading") {
       const json* level = attrOf(node, "level");
@@ -125,7 +120,7 @@ class MarkdownRenderer {
     if (type == "codeBlock") {
       std::string code;
       for (const json& child : contentOf(node)) {
-        if (typeOf(child) == "text" && child.contains("text") && child["text"].is_string()) code += child["text"].get<std::string>();
+        if (nodeType(child) == "text" && child.contains("text") && child["text"].is_string()) code += child["text"].get<std::string>();
       }
       return "```" + stringAttr(node, "language") + "\n" + code + "\n```";
     }
@@ -148,8 +143,8 @@ class MarkdownRenderer {
     std::string summary;
     std::string body;
     for (const json& child : contentOf(node)) {
-      if (typeOf(child) == "detailsSummary") summary = inlineContent(child);
-      if (typeOf(child) == "detailsContent") body = blockList(child, depth);
+      if (nodeType(child) == "detailsSummary") summary = inlineContent(child);
+      if (nodeType(child) == "detailsContent") body = blockList(child, depth);
     }
     std::string out = "**" + summary + "**";
     if (!body.empty()) out += "\n\n" + body;
@@ -157,7 +152,7 @@ class MarkdownRenderer {
   }
 
   std::string list(const json& node, const std::string& indent, int depth) const {
-    const std::string type = typeOf(node);
+    const std::string_view type = nodeType(node);
     std::vector<std::string> items;
     std::size_t index = 0;
     for (const json& item : contentOf(node)) {
@@ -173,7 +168,7 @@ class MarkdownRenderer {
       std::vector<std::string> parts;
       bool first = true;
       for (const json& child : contentOf(item)) {
-        if (isListType(typeOf(child))) {
+        if (isListType(nodeType(child))) {
           if (depth < kMaxRenderDepth) parts.push_back(list(child, continuation, depth + 1));
           continue;
         }
@@ -206,7 +201,7 @@ class MarkdownRenderer {
     if (rows.empty()) return std::nullopt;
     for (auto& cells : rows) cells.resize(width, " ");
     const json& firstRow = contentOf(node)[0];
-    const bool hasHeader = !contentOf(firstRow).empty() && typeOf(contentOf(firstRow)[0]) == "tableHeader";
+    const bool hasHeader = !contentOf(firstRow).empty() && nodeType(contentOf(firstRow)[0]) == "tableHeader";
     const auto line = [](const std::vector<std::string>& cells) { return "| " + join(cells, " | ") + " |"; };
     std::vector<std::string> lines;
     lines.push_back(line(hasHeader ? rows[0] : std::vector<std::string>(width, " ")));
@@ -218,7 +213,7 @@ class MarkdownRenderer {
   std::string inlineContent(const json& node) const {
     std::string out;
     for (const json& child : contentOf(node)) {
-      const std::string type = typeOf(child);
+      const std::string_view type = nodeType(child);
       if (type == "text") {
         out += markedText(child);
       } else if (type == "hardBreak") {
@@ -237,14 +232,14 @@ class MarkdownRenderer {
     const auto marksIt = node.find("marks");
     if (marksIt == node.end() || !marksIt->is_array()) return text;
     const auto has = [&](const char* type) {
-      return std::any_of(marksIt->begin(), marksIt->end(), [&](const json& mark) { return typeOf(mark) == type; });
+      return std::any_of(marksIt->begin(), marksIt->end(), [&](const json& mark) { return nodeType(mark) == type; });
     };
     if (has("code")) text = "`" + text + "`";
     if (has("bold")) text = "**" + text + "**";
     if (has("italic")) text = "*" + text + "*";
     if (has("strike")) text = "~~" + text + "~~";
     for (const json& mark : *marksIt) {
-      if (typeOf(mark) != "link") continue;
+      if (nodeType(mark) != "link") continue;
       const json* href = attrOf(mark, "href");
       if (href != nullptr && href->is_string()) text = "[" + text + "](" + href->get<std::string>() + ")";
       break;
@@ -268,7 +263,7 @@ std::string docToMarkdown(const json& doc) {
 
 json stripTitleHeading(const json& doc, std::string_view projectName) {
   const json& blocks = contentOf(doc);
-  if (blocks.empty() || typeOf(blocks[0]) != "heading") return doc;
+  if (blocks.empty() || nodeType(blocks[0]) != "heading") return doc;
   const json* level = attrOf(blocks[0], "level");
   if (level == nullptr || !level->is_number() || level->get<double>() != 1.0) return doc;
   std::string title;

@@ -1,4 +1,5 @@
 #include "views/task_filters.h"
+#include "views/compare_sign.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -7,11 +8,6 @@
 
 namespace veltra {
 namespace {
-
-template <typename T>
-int sign(T value) {
-  return (value > T{0}) - (value < T{0});
-}
 
 bool contains(const std::u16string& haystack, const std::u16string& needle) {
   return haystack.find(needle) != std::u16string::npos;
@@ -113,7 +109,7 @@ int compareDue(const Task& a, const Task& b) {
   if (!a.dueDate && !b.dueDate) return 0;
   if (!b.dueDate) return -1;
   if (!a.dueDate) return 1;
-  return sign(*a.dueDate - *b.dueDate);
+  return compareSign(*a.dueDate - *b.dueDate);
 }
 
 int compareViewTasks(const ViewTask& a, const ViewTask& b, const TaskSort& sort, const LocaleCollator& collator) {
@@ -122,16 +118,16 @@ int compareViewTasks(const ViewTask& a, const ViewTask& b, const TaskSort& sort,
   const int s = sort.direction == SortDirection::Asc ? 1 : -1;
   int primary = 0;
   switch (sort.field) {
-    case SortField::CreatedAt: primary = s * sign(x.createdAt - y.createdAt); break;
+    case SortField::CreatedAt: primary = s * compareSign(x.createdAt - y.createdAt); break;
     case SortField::DueDate: primary = s * compareDue(x, y); break;
-    case SortField::Status: primary = s * sign(statusRank(x.status) - statusRank(y.status)); break;
+    case SortField::Status: primary = s * compareSign(statusRank(x.status) - statusRank(y.status)); break;
     // Descending means high first, and high has the lowest rank.
-    case SortField::Priority: primary = -s * sign(priorityRank(x.priority) - priorityRank(y.priority)); break;
-    case SortField::Project: primary = s * sign(collator.compare(a.projectName(), b.projectName())); break;
+    case SortField::Priority: primary = -s * compareSign(priorityRank(x.priority) - priorityRank(y.priority)); break;
+    case SortField::Project: primary = s * compareSign(collator.compare(a.projectName(), b.projectName())); break;
   }
   if (primary != 0) return primary;
   if (const int due = compareDue(x, y); due != 0) return due;
-  return sign(y.createdAt - x.createdAt);
+  return compareSign(y.createdAt - x.createdAt);
 }
 
 void sortViewTasks(std::vector<ViewTask>& rows, const TaskSort& sort, const LocaleCollator& collator) {

@@ -1,4 +1,5 @@
 #include "views/view_modes.h"
+#include "views/compare_sign.h"
 
 #include <algorithm>
 
@@ -8,11 +9,6 @@
 
 namespace veltra {
 namespace {
-
-template <typename T>
-int sign(T value) {
-  return (value > T{0}) - (value < T{0});
-}
 
 bool kanbanBefore(const ViewTask& a, const ViewTask& b) {
   const Task& x = a.get();
@@ -91,16 +87,16 @@ void sortForTable(std::vector<ViewTask>& rows, TableField field, bool ascending,
     const Task& x = a.get();
     const Task& y = b.get();
     switch (field) {
-      case TableField::Status: return s * sign(toString(x.status).compare(toString(y.status)));
-      case TableField::Priority: return s * sign(priorityRank(x.priority) - priorityRank(y.priority));
-      case TableField::Text: return s * sign(collator.compare(x.text, y.text));
-      case TableField::Project: return s * sign(collator.compare(a.projectName(), b.projectName()));
+      case TableField::Status: return s * compareSign(toString(x.status).compare(toString(y.status)));
+      case TableField::Priority: return s * compareSign(priorityRank(x.priority) - priorityRank(y.priority));
+      case TableField::Text: return s * compareSign(collator.compare(x.text, y.text));
+      case TableField::Project: return s * compareSign(collator.compare(a.projectName(), b.projectName()));
       case TableField::DueDate:
         if (!x.dueDate && !y.dueDate) return 0;
         if (!y.dueDate) return -s;
         if (!x.dueDate) return s;
-        return s * sign(*x.dueDate - *y.dueDate);
-      case TableField::CreatedAt: return s * sign(x.createdAt - y.createdAt);
+        return s * compareSign(*x.dueDate - *y.dueDate);
+      case TableField::CreatedAt: return s * compareSign(x.createdAt - y.createdAt);
     }
     return 0;
   };

@@ -16,7 +16,7 @@ namespace {
 
 using testing::TempDir;
 
-constexpr Millis kNow = 1'750'000'000'000;
+constexpr Millis kUpgradeTime = 1'750'000'000'000;
 constexpr Millis kJan31NoonUtc = 1'738'324'800'000;         // 2025-01-31T12:00:00Z
 constexpr Millis kJan31EndOfDayMoscow = 1'738'357'199'999;  // 2025-01-31T20:59:59.999Z
 
@@ -51,14 +51,14 @@ TEST(StorageSchema, VersionOneDatabaseIsUpgradedWithEveryDataStep) {
     insertVersion1Rows(db);
   }
   SqliteDatabase db = SqliteDatabase::open(dir.file("veltra.db"));
-  upgradeSchema(db, kNow);
+  upgradeSchema(db, kUpgradeTime);
   EXPECT_EQ(db.userVersion(), kCurrentSchemaVersion);
 
   const LoadedWorkspace workspace = ProjectRepository(db).loadAll();
   ASSERT_EQ(workspace.folders.size(), 2u);
   EXPECT_EQ(workspace.folders[0]->parentId, std::nullopt);
   EXPECT_EQ(workspace.folders[0]->updatedAt, 30);
-  EXPECT_EQ(workspace.folders[1]->updatedAt, kNow);
+  EXPECT_EQ(workspace.folders[1]->updatedAt, kUpgradeTime);
   EXPECT_FALSE(workspace.folders[1]->isOpen);
 
   ASSERT_EQ(workspace.projects.size(), 1u);
@@ -70,7 +70,7 @@ TEST(StorageSchema, VersionOneDatabaseIsUpgradedWithEveryDataStep) {
   EXPECT_EQ(tasks["timed"].dueDate, kJan31NoonUtc);
   EXPECT_EQ(tasks["no-due"].dueDate, std::nullopt);
   EXPECT_EQ(tasks["date-only"].updatedAt, 40);
-  EXPECT_EQ(tasks["no-due"].updatedAt, kNow);
+  EXPECT_EQ(tasks["no-due"].updatedAt, kUpgradeTime);
   EXPECT_EQ(tasks["timed"].status, TaskStatus::InProgress);
   EXPECT_EQ(workspace.settings.timezone, "Europe/Moscow");
 
@@ -86,10 +86,10 @@ TEST(StorageSchema, VersionOneDatabaseIsUpgradedWithEveryDataStep) {
 TEST(StorageSchema, FreshDatabaseMatchesAnUpgradedOne) {
   TempDir dir;
   SqliteDatabase fresh = SqliteDatabase::open(dir.file("fresh.db"));
-  upgradeSchema(fresh, kNow);
+  upgradeSchema(fresh, kUpgradeTime);
   SqliteDatabase old = SqliteDatabase::open(dir.file("old.db"));
   createVersion1Schema(old);
-  upgradeSchema(old, kNow);
+  upgradeSchema(old, kUpgradeTime);
   const auto schemaOf = [](SqliteDatabase& db) {
     std::vector<std::string> sql;
     SqliteStatement select = db.prepare("SELECT sql FROM sqlite_master ORDER BY name");
@@ -105,17 +105,17 @@ TEST(StorageSchema, UpgradingTwiceChangesNothing) {
   SqliteDatabase db = SqliteDatabase::open(dir.file("veltra.db"));
   createVersion1Schema(db);
   insertVersion1Rows(db);
-  upgradeSchema(db, kNow);
-  upgradeSchema(db, kNow + 1000);
+  upgradeSchema(db, kUpgradeTime);
+  upgradeSchema(db, kUpgradeTime + 1000);
   const LoadedWorkspace workspace = ProjectRepository(db).loadAll();
-  EXPECT_EQ(workspace.folders[1]->updatedAt, kNow);
+  EXPECT_EQ(workspace.folders[1]->updatedAt, kUpgradeTime);
 }
 
 TEST(StorageSchema, NewerDatabaseIsRefusedAndLeftAlone) {
   TempDir dir;
   SqliteDatabase db = SqliteDatabase::open(dir.file("veltra.db"));
   db.setUserVersion(9);
-  EXPECT_THROW(upgradeSchema(db, kNow), StorageError);
+  EXPECT_THROW(upgradeSchema(db, kUpgradeTime), StorageError);
   EXPECT_EQ(db.userVersion(), 9);
 }
 
@@ -135,7 +135,7 @@ TEST(StorageSchema, FileThatIsNotADatabaseFailsToOpenAndKeepsItsBytes) {
 TEST(StorageSchema, NewDatabaseFilesArePrivateToTheUser) {
   TempDir dir;
   SqliteDatabase db = SqliteDatabase::open(dir.file("veltra.db"));
-  upgradeSchema(db, kNow);
+  upgradeSchema(db, kUpgradeTime);
   for (const char* name : {"veltra.db", "veltra.db-wal"}) {
     const auto permissions = std::filesystem::status(dir.file(name)).permissions();
     EXPECT_EQ(
@@ -151,7 +151,7 @@ TEST(StorageSchema, FailedUpgradeStepLeavesTheOldVersion) {
   createVersion1Schema(db);
   // A table named like the one version 3 creates makes that step fail.
   db.execute("CREATE TABLE images (x)");
-  EXPECT_THROW(upgradeSchema(db, kNow), StorageError);
+  EXPECT_THROW(upgradeSchema(db, kUpgradeTime), StorageError);
   EXPECT_EQ(db.userVersion(), 1);
   EXPECT_EQ(indexNames(db).count("folders.parentId"), 0u);
 }

@@ -2,15 +2,12 @@
 // tests/fixtures/documents/, which the interface's tests load into the
 // editor's schema. These tests keep the fixtures equal to what the engine
 // makes today; VELTRA_WRITE_FIXTURES=1 rewrites them instead.
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "test_paths.h"
 #include "core/seed_data.h"
+#include "documents/document_fixture_check.h"
 #include "documents/document_schema.h"
 #include "documents/html_to_document.h"
 
@@ -18,8 +15,6 @@ namespace veltra {
 namespace {
 
 using nlohmann::json;
-
-const std::string kDirectory = std::string(test_paths::kFixturesDir) + "/documents/";
 
 // Every node and mark type, the way a Markdown import or an assistant writes them.
 constexpr const char* kEveryNodeHtml = R"(
@@ -44,37 +39,17 @@ constexpr const char* kEveryNodeHtml = R"(
 <p></p>
 )";
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-// Writes the fixture when asked to, else requires it to hold `document`.
-void checkFixture(const std::string& name, const json& document) {
-  ASSERT_EQ(documentSchema().findViolation(document), std::nullopt) << name;
-  const std::string path = kDirectory + name + ".json";
-  if (const char* write = std::getenv("VELTRA_WRITE_FIXTURES"); write && std::string(write) == "1") {
-    std::ofstream(path) << document.dump(2) << "\n";
-    return;
-  }
-  const std::string stored = readFile(path);
-  ASSERT_FALSE(stored.empty()) << "missing fixture " << path;
-  EXPECT_EQ(json::parse(stored), document) << name;
-}
-
 TEST(DocumentFixtures, SeedDocumentsMatchTheirFixtures) {
   const std::vector<Project> projects = buildSeedProjects(1'700'000'000'000);
   ASSERT_FALSE(projects.empty());
   for (std::size_t i = 0; i < projects.size(); ++i) {
     if (projects[i].effectiveKind() != ProjectKind::Text) continue;
-    checkFixture("seed-" + std::to_string(i + 1), projects[i].content.parse());
+    test::checkDocumentFixture("seed-" + std::to_string(i + 1), projects[i].content.parse());
   }
 }
 
 TEST(DocumentFixtures, ParsedHtmlOfEveryNodeMatchesItsFixture) {
-  checkFixture("engine-every-node", htmlToDocument(kEveryNodeHtml));
+  test::checkDocumentFixture("engine-every-node", htmlToDocument(kEveryNodeHtml));
 }
 
 }  // namespace

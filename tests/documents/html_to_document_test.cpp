@@ -11,7 +11,8 @@
 #include "documents/schema_builders.h"
 
 namespace veltra {
-namespace {
+// Named: its builders are the schema's, not the plain ones other test files use.
+namespace html_to_document_test {
 
 using nlohmann::json;
 using test::text;
@@ -164,5 +165,5 @@ TEST(HtmlToDocument, ArbitraryInputAlwaysYieldsValidDocuments) {
   }
 }
 
-}  // namespace
+}  // namespace html_to_document_test
 }  // namespace veltra

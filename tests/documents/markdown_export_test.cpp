@@ -16,7 +16,7 @@ using test::node;
 using test::mark;
 using test::doc;
 
-json p(const std::string& value) { return node("paragraph", {text(value)}); }
+json textParagraph(const std::string& value) { return node("paragraph", {text(value)}); }
 json item(json content) { return node("listItem", std::move(content)); }
 
 TEST(DocToMarkdown, BlockAndInlineRules) {
@@ -38,34 +38,34 @@ TEST(DocToMarkdown, BlockAndInlineRules) {
        json::array({node("paragraph", {text("a"), node("hardBreak"), node("taskMention", {}, {{"label", "Plan"}}),
                                        text(" "), node("taskMention")})}),
        "a  \n@Plan @task\n"},
-      {"ordered list numbers from one", json::array({node("orderedList", {item({p("a")}), item({p("b")})}, {{"start", 5}})}),
+      {"ordered list numbers from one", json::array({node("orderedList", {item({textParagraph("a")}), item({textParagraph("b")})}, {{"start", 5}})}),
        "1. a\n2. b\n"},
       {"nested checklist indents by the marker width",
-       json::array({node("taskList", {node("taskItem", {p("top"), node("taskList", {node("taskItem", {p("inner")}, {{"checked", true}})})})})}),
+       json::array({node("taskList", {node("taskItem", {textParagraph("top"), node("taskList", {node("taskItem", {textParagraph("inner")}, {{"checked", true}})})})})}),
        "- [ ] top\n      - [x] inner\n"},
       {"item with two paragraphs and a nested list",
-       json::array({node("bulletList", {item({p("a"), p("b\nc"), node("orderedList", {item({p("n")})})})})}),
+       json::array({node("bulletList", {item({textParagraph("a"), textParagraph("b\nc"), node("orderedList", {item({textParagraph("n")})})})})}),
        "- a\n  b\n  c\n  1. n\n"},
-      {"item with only a nested list", json::array({node("bulletList", {item({node("bulletList", {item({p("x")})})})})}),
+      {"item with only a nested list", json::array({node("bulletList", {item({node("bulletList", {item({textParagraph("x")})})})})}),
        "- x\n-\n"},  // the document text is trimmed as a whole
-      {"blockquote prefixes every line", json::array({node("blockquote", {p("a"), p("b")})}), "> a\n> \n> b\n"},
+      {"blockquote prefixes every line", json::array({node("blockquote", {textParagraph("a"), textParagraph("b")})}), "> a\n> \n> b\n"},
       {"code block", json::array({node("codeBlock", {text("let x;")}, {{"language", nullptr}}),
                                   node("codeBlock", {text("y")}, {{"language", "js"}})}),
        "```\nlet x;\n```\n\n```js\ny\n```\n"},
       {"runs of blank lines collapse", json::array({node("codeBlock", {text("a\n\n\n\nb")})}), "```\na\n\nb\n```\n"},
       {"rule and images", json::array({node("horizontalRule"), node("image", {}, {{"src", "data:x"}, {"alt", "pic"}}), node("image")}),
        "---\n\n![pic]()\n\n![image]()\n"},
-      {"callout", json::array({node("callout", {p("a"), p("b")}, {{"emoji", "⚠️"}}), node("callout", {p("c")})}),
+      {"callout", json::array({node("callout", {textParagraph("a"), textParagraph("b")}, {{"emoji", "⚠️"}}), node("callout", {textParagraph("c")})}),
        "> ⚠️ a\n> \n> b\n\n> 💡 c\n"},
-      {"details", json::array({node("details", {node("detailsSummary", {text("Sum")}), node("detailsContent", {p("body")})})}),
+      {"details", json::array({node("details", {node("detailsSummary", {text("Sum")}), node("detailsContent", {textParagraph("body")})})}),
        "**Sum**\n\nbody\n"},
       {"table with header",
-       json::array({node("table", {node("tableRow", {node("tableHeader", {p("h1")}), node("tableHeader", {p("h|2")})}),
-                                   node("tableRow", {node("tableCell", {p("a"), p("b")})})})}),
+       json::array({node("table", {node("tableRow", {node("tableHeader", {textParagraph("h1")}), node("tableHeader", {textParagraph("h|2")})}),
+                                   node("tableRow", {node("tableCell", {textParagraph("a"), textParagraph("b")})})})}),
        "| h1 | h\\|2 |\n| --- | --- |\n| a b |   |\n"},
-      {"table without header", json::array({node("table", {node("tableRow", {node("tableCell", {p("x")}), node("tableCell", {node("paragraph")})})})}),
+      {"table without header", json::array({node("table", {node("tableRow", {node("tableCell", {textParagraph("x")}), node("tableCell", {node("paragraph")})})})}),
        "|   |   |\n| --- | --- |\n| x |   |\n"},
-      {"unknown nodes are skipped", json::array({node("mystery", {p("x")}), p("kept")}), "kept\n"},
+      {"unknown nodes are skipped", json::array({node("mystery", {textParagraph("x")}), textParagraph("kept")}), "kept\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,7 +81,7 @@ TEST(DocToMarkdown, MalformedDocumentsDoNotThrow) {
 }
 
 TEST(ProjectMarkdown, TitleHeadingEqualToTheNameIsWrittenOnce) {
-  const json body = doc(json::array({node("heading", {text(" Plan ")}, {{"level", 1}}), p("rest")}));
+  const json body = doc(json::array({node("heading", {text(" Plan ")}, {{"level", 1}}), textParagraph("rest")}));
   EXPECT_EQ(projectMarkdownText("Plan", body), "# Plan\n\nrest\n");
   EXPECT_EQ(projectMarkdownText("Other", body), "# Other\n\n#  Plan \n\nrest\n");
   EXPECT_EQ(projectMarkdownText("", doc(json::array({node("paragraph")}))), "# Untitled\n\n\n");
@@ -113,15 +113,15 @@ TEST(MarkdownRoundTrip, NodeTypesComeBack) {
                          text("l", {mark("link", {{"href", "https://e.com"}})}), text(" "),
                          text("task", {mark("taskHighlight", {{"taskId", "t"}, {"markId", "m"}})}), text(" "),
                          node("taskMention", {}, {{"taskId", "t2"}, {"label", "Other"}})}),
-      node("bulletList", {item({p("one")})}),
-      node("orderedList", {item({p("first")})}, {{"start", 4}}),
-      node("taskList", {node("taskItem", {p("todo")}, {{"checked", true}})}),
-      node("blockquote", {p("quoted")}),
+      node("bulletList", {item({textParagraph("one")})}),
+      node("orderedList", {item({textParagraph("first")})}, {{"start", 4}}),
+      node("taskList", {node("taskItem", {textParagraph("todo")}, {{"checked", true}})}),
+      node("blockquote", {textParagraph("quoted")}),
       node("codeBlock", {text("x = 1")}, {{"language", "py"}}),
       node("horizontalRule"),
-      node("table", {node("tableRow", {node("tableCell", {p("no header")})})}),
-      node("callout", {p("note")}, {{"emoji", "💡"}}),
-      node("details", {node("detailsSummary", {text("More")}), node("detailsContent", {p("hidden")})}),
+      node("table", {node("tableRow", {node("tableCell", {textParagraph("no header")})})}),
+      node("callout", {textParagraph("note")}, {{"emoji", "💡"}}),
+      node("details", {node("detailsSummary", {text("More")}), node("detailsContent", {textParagraph("hidden")})}),
       node("image", {}, {{"src", "data:image/png;base64,AAA"}, {"alt", "pic"}}),
   }));
   const json back = markdownToDocument(docToMarkdown(original));

@@ -2,14 +2,11 @@
 // tests/fixtures/documents/ for the interface's tests, which load them into
 // the editor's schema. These tests keep each fixture equal to what the engine
 // makes today; VELTRA_WRITE_FIXTURES=1 rewrites them instead.
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "test_paths.h"
+#include "documents/document_fixture_check.h"
 #include "documents/document_schema.h"
 #include "documents/html_to_document.h"
 #include "documents/markdown_import.h"
@@ -81,30 +78,11 @@ Stray text before any block <b>bold</b>
 <font color="red">unknown element</font><noscript>dropped</noscript>
 )";
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
-void checkFixture(const std::string& name, const json& document) {
-  ASSERT_EQ(documentSchema().findViolation(document), std::nullopt) << name << ": " << document.dump();
-  const std::string path = std::string(test_paths::kFixturesDir) + "/documents/" + name + ".json";
-  if (const char* write = std::getenv("VELTRA_WRITE_FIXTURES"); write && std::string(write) == "1") {
-    std::ofstream(path) << document.dump(2) << "\n";
-    return;
-  }
-  const std::string stored = readFile(path);
-  ASSERT_FALSE(stored.empty()) << "missing fixture " << path;
-  EXPECT_EQ(json::parse(stored), document) << name;
-}
-
 TEST(MarkdownFixtures, EveryMarkdownConstruct) {
-  checkFixture("markdown-every-construct", markdownToDocument(kEveryMarkdownConstruct));
+  test::checkDocumentFixture("markdown-every-construct", markdownToDocument(kEveryMarkdownConstruct));
 }
 
-TEST(MarkdownFixtures, LooseHtmlFitted) { checkFixture("html-loose-content", htmlToDocument(kLooseHtml)); }
+TEST(MarkdownFixtures, LooseHtmlFitted) { test::checkDocumentFixture("html-loose-content", htmlToDocument(kLooseHtml)); }
 
 }  // namespace
 }  // namespace veltra

@@ -13,7 +13,8 @@
 #include "documents/schema_builders.h"
 
 namespace veltra {
-namespace {
+// Named: its builders are the schema's, not the plain ones other test files use.
+namespace markdown_import_test {
 
 using nlohmann::json;
 using test::text;
@@ -192,5 +193,5 @@ TEST(MarkdownImport, OversizedTableRowsAndQuoteDepthAreTamed) {
   EXPECT_EQ(depth, 64);
 }
 
-}  // namespace
+}  // namespace markdown_import_test
 }  // namespace veltra

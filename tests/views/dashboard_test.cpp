@@ -8,11 +8,7 @@
 namespace veltra::test {
 namespace {
 
-using Ids = std::vector<std::string>;
 constexpr Millis T = 1'741'176'000'000;  // 2025-03-05T12:00:00Z
-constexpr auto DONE = TaskStatus::Done;
-constexpr auto NS = TaskStatus::NotStarted;
-constexpr auto MED = TaskPriority::Medium;
 
 TEST(DashboardFigures, WeekBoundariesAreInclusiveAndOverdueIsStrict) {
   const ProjectList projects = {makeProject(

@@ -10,7 +10,6 @@
 namespace veltra::test {
 namespace {
 
-using Ids = std::vector<std::string>;
 
 class TaskFiltersTest : public ::testing::Test {
  protected:

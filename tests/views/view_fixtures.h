@@ -82,4 +82,13 @@ inline constexpr Millis kMinuteMs = 60'000;
 inline constexpr Millis kHourMs = 60 * kMinuteMs;
 inline constexpr Millis kDayMs = 24 * kHourMs;
 
+// Short names for the table-like fixtures.
+using Ids = std::vector<std::string>;
+inline constexpr auto NS = TaskStatus::NotStarted;
+inline constexpr auto IP = TaskStatus::InProgress;
+inline constexpr auto DONE = TaskStatus::Done;
+inline constexpr auto HIGH = TaskPriority::High;
+inline constexpr auto MED = TaskPriority::Medium;
+inline constexpr auto LOW = TaskPriority::Low;
+
 }  // namespace veltra::test

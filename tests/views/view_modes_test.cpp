@@ -8,13 +8,6 @@
 namespace veltra::test {
 namespace {
 
-using Ids = std::vector<std::string>;
-constexpr auto NS = TaskStatus::NotStarted;
-constexpr auto IP = TaskStatus::InProgress;
-constexpr auto DONE = TaskStatus::Done;
-constexpr auto HIGH = TaskPriority::High;
-constexpr auto MED = TaskPriority::Medium;
-constexpr auto LOW = TaskPriority::Low;
 
 TEST(KanbanColumns, ByStatusThenPriorityThenDueDateThenNewestUndated) {
   const auto rows = gatherViewTasks(
