@@ -128,6 +128,10 @@ BackgroundPersistence::~BackgroundPersistence() { *alive_ = false; }
 
 void BackgroundPersistence::post(std::string label, Write write,
                                  std::function<void(const Outcome&)> then) {
+  if (held_) {
+    held_->push_back({std::move(label), std::move(write), std::move(then)});
+    return;
+  }
   auto outcome = std::make_shared<Outcome>();
   outcome->label = label;
   std::weak_ptr<bool> alive = alive_;
@@ -257,6 +261,36 @@ void BackgroundPersistence::discardUnit() {
   const std::unique_ptr<Unit> unit = std::move(unit_);
   if (!unit) return;
   for (auto& stored : unit->stored) stored(std::string("the change was undone"));
+}
+
+void BackgroundPersistence::replaceStorage(StorageJob job,
+                                           std::function<void(std::exception_ptr)> done) {
+  held_.emplace();
+  auto outcome = std::make_shared<Outcome>();
+  std::weak_ptr<bool> alive = alive_;
+  queue_.post(
+      [ledger = ledger_, job = std::move(job), outcome](StorageSession& session) {
+        job(session);
+        ledger->waiting.clear();
+        ledger->reason.clear();
+      },
+      [this, alive, outcome, done = std::move(done)](std::exception_ptr error) {
+        const auto lock = alive.lock();
+        if (!lock || !*lock) return;
+        std::vector<Held> held = std::move(*held_);
+        held_.reset();
+        if (error) {
+          for (auto& write : held) post(std::move(write.label), std::move(write.write), std::move(write.then));
+        } else {
+          apply(*outcome);  // nothing waits any more
+          Outcome dropped;
+          dropped.failure = "the workspace was replaced";
+          for (auto& write : held) {
+            if (write.then) write.then(dropped);
+          }
+        }
+        if (done) done(error);
+      });
 }
 
 void BackgroundPersistence::settle(std::function<void(const UnsavedWrites&)> done) {

@@ -14,6 +14,7 @@
 namespace veltra {
 
 class StorageQueue;
+class StorageSession;
 class ToastStore;
 
 // What has not reached the database: writes waiting to be tried again (in
@@ -86,12 +87,28 @@ class BackgroundPersistence {
   // The engine thread's view of what is not in the database.
   const UnsavedWrites& unsaved() const { return unsaved_; }
 
+  // ---- Replacing the whole workspace ----
+  // Runs `job` on the storage thread after every write handed over so far.
+  // Writes handed over while it runs are held back. When the job succeeds
+  // they are dropped, together with the writes waiting to be tried again:
+  // they change a workspace that is gone (their callbacks still run). When it
+  // fails they go on in order as if nothing had happened. `done` gets the
+  // job's error, if any, on the engine thread.
+  using StorageJob = std::function<void(StorageSession&)>;
+  void replaceStorage(StorageJob job, std::function<void(std::exception_ptr error)> done);
+  bool replacing() const { return held_.has_value(); }
+
   StorageQueue& queue() { return queue_; }
 
  private:
   struct Ledger;   // the waiting writes, owned by the storage thread
   struct Outcome;  // one job's report to the engine thread
   struct Unit;
+  struct Held {
+    std::string label;
+    Write write;
+    std::function<void(const Outcome&)> then;
+  };
 
   void post(std::string label, Write write, std::function<void(const Outcome&)> then);
   void apply(const Outcome& outcome);
@@ -103,6 +120,7 @@ class BackgroundPersistence {
   TimerSource& timers_;
   std::shared_ptr<Ledger> ledger_;
   std::unique_ptr<Unit> unit_;
+  std::optional<std::vector<Held>> held_;  // while a replacement runs
   UnsavedWrites unsaved_;
   TimerHandle retryTimer_;
   std::chrono::milliseconds nextRetry_ = kFirstRetry;

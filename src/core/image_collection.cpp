@@ -18,9 +18,9 @@ namespace {
 
 constexpr std::size_t kHashLength = 64;
 
-// Every reference in the JSON text, found as text: a reference counts
-// wherever it stands (image nodes, canvas picture cards).
-void collectReferences(std::string_view text, std::unordered_set<std::string>& hashes) {
+}  // namespace
+
+void collectImageReferences(std::string_view text, std::unordered_set<std::string>& hashes) {
   std::size_t at = text.find(kImageReferencePrefix);
   while (at != std::string_view::npos) {
     const std::string_view hash = text.substr(at + kImageReferencePrefix.size(), kHashLength);
@@ -32,11 +32,13 @@ void collectReferences(std::string_view text, std::unordered_set<std::string>& h
   }
 }
 
+namespace {
+
 void collectFrom(const std::shared_ptr<const ProjectList>& projects, std::unordered_set<std::string>& hashes) {
   if (!projects) return;
   for (const auto& project : *projects) {
-    collectReferences(project->content.str(), hashes);
-    if (project->canvas) collectReferences(project->canvas->str(), hashes);
+    collectImageReferences(project->content.str(), hashes);
+    if (project->canvas) collectImageReferences(project->canvas->str(), hashes);
   }
 }
 

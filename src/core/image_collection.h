@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "core/clock.h"
@@ -11,6 +12,10 @@
 namespace veltra {
 
 struct StoreState;
+
+// Adds the hash of every image reference in a JSON text (document or
+// canvas), wherever it stands: image nodes, canvas picture cards.
+void collectImageReferences(std::string_view jsonText, std::unordered_set<std::string>& hashes);
 
 // The hashes of every picture a document or canvas refers to, of live and of
 // trashed projects (a trashed project can be restored with its pictures).

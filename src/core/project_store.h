@@ -88,6 +88,24 @@ class ProjectStore {
   // Tells open editors of the active project to reload it.
   void bumpRemoteSyncTick();
 
+  // ---- The whole workspace at once (project_store_replace.cpp) ----
+  using StorageJob = BackgroundPersistence::StorageJob;
+  using ErrorDone = std::function<void(std::exception_ptr error)>;
+  // Runs `read` on the storage thread once every change made so far, buffered
+  // documents included, has been handed to storage.
+  void readStorage(StorageJob read, ErrorDone done);
+  // Replaces the workspace: buffered documents are handed over, `replace`
+  // runs on the storage thread (it must leave storage as it was when it
+  // throws), then the stored workspace is loaded and becomes the state, and
+  // open editors reload. Changes made while it runs are dropped when it
+  // succeeds and kept when it fails. One replacement at a time: a second one
+  // fails at once. `done` gets the error that stopped it, if any.
+  void replaceWorkspace(StorageJob replace, ErrorDone done);
+
+  const Clock& clock() const { return clock_; }
+  // The device's IANA zone.
+  std::string deviceZone() const { return deviceZone_(); }
+
   // ---- Buffered document writes ----
   void flushPendingWrites(std::function<void()> done = {});
   bool hasPendingWrite(const std::string& projectId) const;
@@ -235,6 +253,9 @@ class ProjectStore {
 
   void finishHydrate(const LoadedWorkspace& loaded, std::exception_ptr error);
   void finishRemoteSync(const LoadedWorkspace& loaded);
+  // Makes a loaded workspace the state (as a start-up does), seeding an
+  // empty one; `reloadEditors` tells open editors to reload.
+  void takeInWorkspace(const LoadedWorkspace& loaded, bool reloadEditors);
 
   const Clock& clock_;
   IdGenerator makeId_;

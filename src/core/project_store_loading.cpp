@@ -56,28 +56,34 @@ void ProjectStore::hydrate(std::function<void()> done) {
 void ProjectStore::finishHydrate(const LoadedWorkspace& loaded, std::exception_ptr error) {
   hydrating_ = false;
   std::vector<std::function<void()>> waiters = std::exchange(hydrateWaiters_, {});
-  StoreState next = draft();
   if (error) {
     std::cerr << "[store] hydrate failed: " << describe(error) << '\n';
+    StoreState next = draft();
     next.hydrationError = true;
     commit(std::move(next));
   } else {
-    next.projects = shared(loaded.projects);
-    next.folders = shared(loaded.folders);
-    next.trashedProjects = shared(loaded.trashedProjects);
-    next.trashedFolders = shared(loaded.trashedFolders);
-    next.settings = loaded.settings;
-    next.settings.language = languageOf(loaded.settings);
-    // The configured zone is fixed at the first start.
-    const bool fixZone = next.settings.timezone.empty();
-    if (fixZone) next.settings.timezone = zoneOf("");
-    next.hydrated = true;
-    next.hydrationError = false;
-    commit(std::move(next));
-    if (fixZone) persistSetting("timezone");
-    if (seedEmptyWorkspace_ && state_->projects->empty()) initSeedData();
+    takeInWorkspace(loaded, /*reloadEditors=*/false);
   }
   for (auto& waiter : waiters) waiter();
+}
+
+void ProjectStore::takeInWorkspace(const LoadedWorkspace& loaded, bool reloadEditors) {
+  StoreState next = draft();
+  next.projects = shared(loaded.projects);
+  next.folders = shared(loaded.folders);
+  next.trashedProjects = shared(loaded.trashedProjects);
+  next.trashedFolders = shared(loaded.trashedFolders);
+  next.settings = loaded.settings;
+  next.settings.language = languageOf(loaded.settings);
+  // The configured zone is fixed at the first start.
+  const bool fixZone = next.settings.timezone.empty();
+  if (fixZone) next.settings.timezone = zoneOf("");
+  next.hydrated = true;
+  next.hydrationError = false;
+  if (reloadEditors) ++next.remoteSyncTick;
+  commit(std::move(next));
+  if (fixZone) persistSetting("timezone");
+  if (seedEmptyWorkspace_ && state_->projects->empty()) initSeedData();
 }
 
 void ProjectStore::applyRemoteSync(std::function<void(std::exception_ptr)> done) {
