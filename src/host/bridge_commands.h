@@ -12,6 +12,10 @@ void registerToolCommand(CLI::App& app, CommandAction& action);
 // [--data-dir D]: reads or writes one workspace setting.
 void registerSettingsCommand(CLI::App& app, CommandAction& action);
 
+// `veltra backup export FILE` and `veltra backup import FILE [--yes]`
+// [--data-dir D]: the whole workspace to or from a backup file.
+void registerBackupCommand(CLI::App& app, CommandAction& action);
+
 // `veltra mcp`: the Model Context Protocol over stdio in front of the
 // assistant bridge ($VELTRA_MCP_PORT, default 8765; $VELTRA_MCP_TOKEN).
 void registerMcpCommand(CLI::App& app, CommandAction& action);

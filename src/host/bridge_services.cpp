@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "bridge/engine_commands.h"
 #include "bridge/workspace_tool_documents.h"
 #include "core/project_store.h"
+#include "host/host_commands.h"
 
 namespace veltra {
 
@@ -17,9 +17,10 @@ BridgeServices::BridgeServices(ProjectStore& store, Executor engine,
                               const EngineControl::Reply& reply) {
                  // A request arriving during start-up waits for the workspace.
                  store.hydrate([&store, this, name, args, reply] {
-                   reply(store.state().hydrated
-                             ? runEngineCommand(store, bridge_, name, args)
-                             : ToolResult::failure("the workspace could not be loaded"));
+                   if (!store.state().hydrated) {
+                     return reply(ToolResult::failure("the workspace could not be loaded"));
+                   }
+                   runCommandLineRequest(store, bridge_, name, args, reply);
                  });
                }) {
   if (const auto error = control_.start()) {

@@ -18,6 +18,7 @@ OpTable buildChannelOps(const OpContext& context) {
   registerMentionOps(table, context);
   registerTaskKeyOps(table, context);
   registerCalendarOps(table, context);
+  registerBackupOps(table, context);
   return table;
 }
 

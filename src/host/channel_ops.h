@@ -45,5 +45,6 @@ void registerMcpOps(OpTable& table, const OpContext& context);       // ops_mcp.
 void registerMentionOps(OpTable& table, const OpContext& context);  // ops_mentions.cpp
 void registerTaskKeyOps(OpTable& table, const OpContext& context);  // ops_task_keys.cpp
 void registerCalendarOps(OpTable& table, const OpContext& context);  // ops_calendar.cpp
+void registerBackupOps(OpTable& table, const OpContext& context);    // ops_backup.cpp
 
 }  // namespace veltra

@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t kSecretLength = 32;
 
+
 std::filesystem::path runtimeFile(const std::filesystem::path& dataDir) {
   return dataDir / kRuntimeFileName;
 }
@@ -65,7 +66,7 @@ EngineControl::EngineControl(std::filesystem::path dataDir, Executor engine, Run
       });
     });
     return true;
-  });
+  }, BridgeTimings{.replyWait = kLongCommandWait});
 }
 
 EngineControl::~EngineControl() {

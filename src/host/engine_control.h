@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +20,9 @@ class McpServer;
 // Written by a running engine into its data directory so that a second
 // `veltra` process (tool, settings) reaches it instead of opening the
 // database twice. Mode 0600: only the same user can read the secret.
+// The command line waits this long for a long request (see isLongCommand).
+inline constexpr std::chrono::minutes kLongCommandWait{10};
+
 inline constexpr const char* kRuntimeFileName = "veltra.runtime.json";
 
 struct RuntimeEndpoint {

@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   veltra::registerToolCommand(app, action);
   veltra::registerSettingsCommand(app, action);
   veltra::registerMcpCommand(app, action);
+  veltra::registerBackupCommand(app, action);
 
   try {
     app.parse(argc, argv);

@@ -4,7 +4,6 @@
 
 #include "bridge/assistant_bridge.h"
 #include "bridge/bridge_client.h"
-#include "bridge/engine_commands.h"
 #include "bridge/workspace_tool_documents.h"
 #include "core/build_info.h"
 #include "core/project_store.h"
@@ -14,6 +13,7 @@
 #include "host/data_directory.h"
 #include "host/engine_control.h"
 #include "host/engine_loop.h"
+#include "host/host_commands.h"
 #include "host/system_languages.h"
 #include "host/workspace_loading.h"
 #include "shell/localization.h"
@@ -44,8 +44,9 @@ std::variant<ToolResult, std::string> runInRunningEngine(const std::filesystem::
            " and cannot be reached from the command line";
   }
   const nlohmann::json body = {{"name", name}, {"args", args}};
-  const auto reply = callBridge(endpoint->port, {"POST", "/mcp/tool", endpoint->secret,
-                                                 body.dump(), std::chrono::seconds(20)});
+  const std::chrono::milliseconds wait =
+      isLongCommand(name) ? std::chrono::milliseconds(kLongCommandWait) : std::chrono::seconds(20);
+  const auto reply = callBridge(endpoint->port, {"POST", "/mcp/tool", endpoint->secret, body.dump(), wait});
   if (const auto* error = std::get_if<std::string>(&reply)) {
     return "cannot reach the running engine: " + *error;
   }
@@ -72,10 +73,16 @@ ToolResult runInThisProcess(const std::filesystem::path& dataDir, const std::str
   ToolResult result = ToolResult::failure("the workspace could not be loaded");
   boost::asio::post(loop.context(), [&] {
     hydrateAndSeed(store, [&] {
-      if (store.state().hydrated) result = runEngineCommand(store, bridge, name, args);
-      store.flushPendingWrites([&] {
-        storage.drain();
-        loop.stop();
+      const auto finish = [&] {
+        store.flushPendingWrites([&] {
+          storage.drain();
+          loop.stop();
+        });
+      };
+      if (!store.state().hydrated) return finish();
+      runCommandLineRequest(store, bridge, name, args, [&result, finish](const ToolResult& answer) {
+        result = answer;
+        finish();
       });
     });
   });

@@ -1,10 +1,11 @@
-// The settings dialog: appearance, language, the time zone of dates and the
-// assistant bridge.
+// The settings dialog: appearance, language, the time zone of dates, backups
+// and the assistant bridge.
 // Every choice is stored at once through the engine.
 import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
 import type { Theme } from '../../engine/protocol';
 import { SUPPORTED_LANGUAGES, applyLanguage, useT } from '../../i18n';
 import { Modal } from '../frame/Modal';
+import { DataSection } from './DataSection';
 import { McpSection } from './McpSection';
 import { reportFailure } from '../reportFailure';
 import { zoneLabel } from './zoneLabel';
@@ -97,6 +98,8 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
           ))}
         </select>
       </section>
+
+      <DataSection />
 
       <McpSection />
 
