@@ -195,6 +195,29 @@ TEST(BackupRoundTrip, OpenEditorsAreToldToReloadAndChangesMadeMeanwhileAreDroppe
   EXPECT_EQ(target.state().findProject(local), nullptr);
 }
 
+TEST(BackupRoundTrip, WritesWaitingToBeRetriedAreDroppedByASuccessfulImport) {
+  StoreHarness h(withoutSeeding());
+  h.hydrate();
+  const auto setQueryOnly = [&](bool on) {
+    h.onStorage([on](StorageSession& session) {
+      session.database().execute(on ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0");
+    });
+  };
+  setQueryOnly(true);
+  h.store().addProject("Refused, waiting");
+  h.runPending();
+  ASSERT_FALSE(h.store().unsavedWrites().waiting.empty());
+  setQueryOnly(false);
+
+  const json backup = {{"projects", {{{"id", "new"}, {"name", "From the backup"}}}}};
+  ASSERT_EQ(importText(h, backup.dump()), std::nullopt);
+  EXPECT_TRUE(h.store().unsavedWrites().empty());
+  h.advance(60'000, 1'000);  // past every retry the project would have had
+  const LoadedWorkspace stored = h.reload();
+  ASSERT_EQ(stored.projects.size(), 1u);
+  EXPECT_EQ(stored.projects[0]->name, "From the backup");
+}
+
 TEST(BackupRoundTrip, ExportIncludesADocumentEditStillBuffered) {
   StoreHarness h(withoutSeeding());
   h.hydrate();
