@@ -34,6 +34,9 @@ std::variant<HttpReply, std::string> callBridge(std::uint16_t port, const Bridge
       failure = connectError;
       return;
     }
+    // The request may leave in two writes (headers, body): send both at once.
+    beast::error_code ignored;
+    stream.socket().set_option(tcp::no_delay(true), ignored);
     http::async_write(stream, request, [&](beast::error_code writeError, std::size_t) {
       if (writeError) {
         failure = writeError;

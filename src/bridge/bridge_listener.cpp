@@ -255,6 +255,10 @@ struct BridgeListener::Impl {
         return !session || !session->open();
       });
       if (sessions.size() < kMaxConnections) {
+        // Headers and body may leave in separate writes: without this the
+        // second waits for the client's (delayed) acknowledgement.
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
         auto session = std::make_shared<BridgeSession>(std::move(socket), context);
         sessions.push_back(session);
         session->start();

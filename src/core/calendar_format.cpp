@@ -12,6 +12,7 @@
 
 #include "core/calendar.h"
 #include "core/civil_date.h"
+#include "core/icu_text.h"
 
 namespace veltra {
 

@@ -53,7 +53,14 @@ void ChannelServer::accept() {
   acceptor_.async_accept([this, alive = std::weak_ptr<bool>(alive_)](
                              boost::system::error_code error, tcp::socket socket) {
     if (alive.expired() || !acceptor_.is_open()) return;
-    if (!error) std::make_shared<HttpSession>(std::move(socket), context_)->start();
+    if (!error) {
+      // A reply follows its state event at once; without this, Nagle's
+      // algorithm holds the reply until the page acknowledges the event,
+      // which a delayed acknowledgement puts off by about 40 ms.
+      boost::system::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      std::make_shared<HttpSession>(std::move(socket), context_)->start();
+    }
     accept();
   });
 }

@@ -7,6 +7,7 @@
 #include <boost/asio.hpp>
 #include <gtest/gtest.h>
 
+#include "accepted_socket.h"
 #include "bridge/bridge_client.h"
 #include "bridge/raw_http.h"
 
@@ -257,6 +258,22 @@ TEST_F(McpServerTest, ExpectContinueHandshakeIsHonoured) {
                 std::to_string(body.size()) + "\r\n\r\n" + body);
   EXPECT_TRUE(response.starts_with("HTTP/1.1 100 Continue")) << response;
   EXPECT_NE(response.find("HTTP/1.1 200 OK"), std::string::npos) << response;
+}
+
+// The bridge and the command channel of `veltra tool`: a reply must not wait
+// for the client's delayed acknowledgement of an earlier write.
+TEST_F(McpServerTest, AcceptedConnectionsSendWithoutDelay) {
+  const auto port = start();
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket client(io);
+  client.connect({boost::asio::ip::make_address_v4("127.0.0.1"), port});
+  boost::asio::write(client, boost::asio::buffer(std::string(
+                                 "GET /mcp/tools HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                 "Authorization: Bearer secret\r\n\r\n")));
+  std::string response;
+  boost::asio::read_until(client, boost::asio::dynamic_buffer(response), "\r\n\r\n");
+  ASSERT_TRUE(response.starts_with("HTTP/1.1 200")) << response;
+  EXPECT_EQ(testing::serverEndSendsWithoutDelay(client), std::optional<bool>(true));
 }
 
 }  // namespace

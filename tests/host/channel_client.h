@@ -61,6 +61,7 @@ class WsClient {
     beast::websocket::stream_base::timeout timeouts{std::chrono::seconds(10),
                                                     std::chrono::seconds(10), false};
     socket_.set_option(timeouts);
+    socket_.read_message_max(kMaxMessageBytes);
     std::string host = "127.0.0.1:" + std::to_string(port_);
     if (const auto it = headers.find("Host"); it != headers.end()) {
       host = it->second;
@@ -74,6 +75,11 @@ class WsClient {
     beast::error_code error;
     socket_.handshake(response, host, target, error);
     return response.result_int();
+  }
+
+  // The connection's own socket (its options, its endpoints).
+  boost::asio::ip::tcp::socket& tcpSocket() {
+    return boost::beast::get_lowest_layer(socket_).socket();
   }
 
   void send(const std::string& text) { socket_.write(boost::asio::buffer(text)); }
@@ -97,6 +103,9 @@ class WsClient {
   }
 
  private:
+  // Snapshots of large workspaces included.
+  static constexpr std::size_t kMaxMessageBytes = 256 * 1024 * 1024;
+
   unsigned short port_;
   boost::asio::io_context io_;
   boost::beast::websocket::stream<boost::beast::tcp_stream> socket_;

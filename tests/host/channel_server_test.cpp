@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "accepted_socket.h"
 #include "channel_client.h"
 #include "engine_harness.h"
 
@@ -112,6 +113,16 @@ TEST_F(ChannelServerTest, ConnectionStartsWithTheSnapshot) {
   EXPECT_FALSE(snapshot["projects"][0].contains("content"));
   EXPECT_EQ(snapshot["projects"][0]["tasks"].size(), 4u);
   EXPECT_EQ(snapshot["settings"]["activeProjectId"], "proj-ws");
+}
+
+// A change sends its state event and at once its reply: with Nagle's
+// algorithm on, the reply waits for the page to acknowledge the event, which
+// a delayed acknowledgement puts off by tens of milliseconds.
+TEST_F(ChannelServerTest, AcceptedConnectionsSendWithoutDelay) {
+  WsClient client(engine_.port());
+  ASSERT_EQ(client.connect(withToken("/ipc")), 101u);
+  client.read();  // the snapshot: the connection has been accepted
+  EXPECT_EQ(serverEndSendsWithoutDelay(client.tcpSocket()), std::optional<bool>(true));
 }
 
 TEST_F(ChannelServerTest, RenameOverTheChannelChangesTheStoreAndSendsAPatch) {

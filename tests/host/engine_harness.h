@@ -70,8 +70,9 @@ class EngineHarness {
  public:
   static constexpr const char* kToken = "test-token-0123456789abcdefghijk";
 
-  EngineHarness()
-      : storage_(directory_.path() / kDatabaseFileName, loop_.executor(), clock_),
+  // `startFrom`, when given, is a database file copied in as the workspace.
+  explicit EngineHarness(const std::filesystem::path& startFrom = {})
+      : storage_(databaseIn(directory_.path(), startFrom), loop_.executor(), clock_),
         timers_(loop_.context()),
         toasts_(timers_),
         store_(storage_, clock_, timers_, toasts_, storeOptions()),
@@ -123,6 +124,12 @@ class EngineHarness {
   ScriptedFileDialogs& dialogs() { return dialogs_; }
 
  private:
+  static std::filesystem::path databaseIn(const std::filesystem::path& directory,
+                                          const std::filesystem::path& startFrom) {
+    auto database = directory / kDatabaseFileName;
+    if (!startFrom.empty()) std::filesystem::copy_file(startFrom, database);
+    return database;
+  }
   static ProjectStoreOptions storeOptions() {
     ProjectStoreOptions options;
     options.deviceZone = [] { return std::string("Europe/Berlin"); };
