@@ -16,9 +16,14 @@ AssistantBridge::AssistantBridge(ProjectStore& store, Executor engine, ToolDocum
       [this, alive](const McpRequestPayload& payload) {
         if (!engine_) return false;
         engine_([this, alive, payload] {
-          if (!alive.lock()) return;
-          server_->mcp_respond(payload.requestId,
-                               toolResultText(callTool(payload.name, payload.args, handlers_)));
+          // A call arriving after the bridge stopped (shutdown) is not run.
+          if (!alive.lock() || !server_->running()) return;
+          // The answer waits until the call's writes are in the database.
+          answerWhenStored(
+              handlers_.store(), [&] { return callTool(payload.name, payload.args, handlers_); },
+              [this, alive, requestId = payload.requestId](const ToolResult& result) {
+                if (alive.lock()) server_->mcp_respond(requestId, toolResultText(result));
+              });
         });
         return true;
       },

@@ -52,6 +52,8 @@ class AssistantBridgeActivation {
   AssistantBridgeActivation(ProjectStore& store, AssistantBridge& bridge);
   AssistantBridgeActivation(const AssistantBridgeActivation&) = delete;
   AssistantBridgeActivation& operator=(const AssistantBridgeActivation&) = delete;
+  // Stops following the settings (shutdown); the bridge stays as it is.
+  void stop() { subscription_ = Subscription(); }
 
  private:
   struct Wanted {

@@ -4,6 +4,7 @@
 
 #include "bridge/tool_catalog.h"
 #include "bridge/tool_handlers.h"
+#include "core/project_store.h"
 
 namespace veltra {
 
@@ -21,9 +22,29 @@ ToolResult callTool(const std::string& name, const nlohmann::json& args, ToolHan
     return ToolResult::failure(std::move(joined));
   }
   try {
-    return ToolResult::success((handlers.*(tool->handler))(effectiveArgs));
+    // A handler that throws half-way is undone as a whole.
+    nlohmann::ordered_json value;
+    handlers.store().runAsUnit([&] { value = (handlers.*(tool->handler))(effectiveArgs); });
+    return ToolResult::success(std::move(value));
   } catch (const std::exception& error) {
     return ToolResult::failure(error.what());
+  }
+}
+
+void answerWhenStored(ProjectStore& store, const std::function<ToolResult()>& call,
+                      std::function<void(const ToolResult&)> reply) {
+  auto result = std::make_shared<ToolResult>(ToolResult::failure("failed"));
+  try {
+    store.runAsUnit([&] { *result = call(); }, ProjectStore::UnitWrites::WithBuffered,
+                    [result, reply](const std::optional<std::string>& failure) {
+                      if (failure && result->ok) {
+                        reply(ToolResult::failure("the change could not be saved: " + *failure));
+                      } else {
+                        reply(*result);
+                      }
+                    });
+  } catch (const std::exception& error) {
+    reply(ToolResult::failure(error.what()));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "bridge/engine_commands.h"
 
 #include "bridge/assistant_bridge.h"
+#include "bridge/call_tool.h"
 #include "bridge/setting_commands.h"
 
 namespace veltra {
@@ -15,15 +16,20 @@ std::string settingName(const nlohmann::json& args) {
 
 }  // namespace
 
-ToolResult runEngineCommand(ProjectStore& store, AssistantBridge& bridge, const std::string& name,
-                            const nlohmann::json& args) {
-  if (name == kSettingsGetCommand) return getSetting(store, settingName(args));
-  if (name == kSettingsSetCommand) {
-    const nlohmann::json value =
-        args.is_object() && args.contains("value") ? args["value"] : nlohmann::json();
-    return setSetting(store, settingName(args), value);
-  }
-  return bridge.runTool(name, args);
+void runEngineCommand(ProjectStore& store, AssistantBridge& bridge, const std::string& name,
+                      const nlohmann::json& args, std::function<void(const ToolResult&)> reply) {
+  answerWhenStored(
+      store,
+      [&]() -> ToolResult {
+        if (name == kSettingsGetCommand) return getSetting(store, settingName(args));
+        if (name == kSettingsSetCommand) {
+          const nlohmann::json value =
+              args.is_object() && args.contains("value") ? args["value"] : nlohmann::json();
+          return setSetting(store, settingName(args), value);
+        }
+        return bridge.runTool(name, args);
+      },
+      std::move(reply));
 }
 
 }  // namespace veltra

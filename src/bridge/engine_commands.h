@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
-
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "bridge/tool_result.h"
 
@@ -16,8 +16,9 @@ inline constexpr const char* kSettingsGetCommand = "settings.get";  // args {nam
 inline constexpr const char* kSettingsSetCommand = "settings.set";  // args {name, value}
 
 // Runs one command-line request on the engine thread: an assistant tool by
-// its name, or one of the settings commands above.
-ToolResult runEngineCommand(ProjectStore& store, AssistantBridge& bridge, const std::string& name,
-                            const nlohmann::json& args);
+// its name, or one of the settings commands above. Replies once its writes
+// are in the database, or with an error when they could not be written.
+void runEngineCommand(ProjectStore& store, AssistantBridge& bridge, const std::string& name,
+                      const nlohmann::json& args, std::function<void(const ToolResult&)> reply);
 
 }  // namespace veltra

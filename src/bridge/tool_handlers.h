@@ -34,6 +34,8 @@ class ToolHandlers {
   nlohmann::ordered_json createFolder(const nlohmann::json& args);
   nlohmann::ordered_json moveProject(const nlohmann::json& args);
 
+  ProjectStore& store() { return store_; }
+
  private:
   // The live project with this id; ToolError "project not found: {id}".
   ProjectPtr findProject(const std::string& projectId) const;

@@ -29,4 +29,10 @@ BridgeServices::BridgeServices(ProjectStore& store, Executor engine,
   }
 }
 
+void BridgeServices::stop() {
+  activation_.stop();
+  bridge_.stopMcpBridge();
+  control_.stop();
+}
+
 }  // namespace veltra

@@ -21,6 +21,9 @@ class BridgeServices {
   BridgeServices& operator=(const BridgeServices&) = delete;
 
   AssistantBridge& bridge() { return bridge_; }
+  // Shutdown: stops the bridge and the command channel for good, so no
+  // request changes the workspace after its last write.
+  void stop();
 
  private:
   AssistantBridge bridge_;

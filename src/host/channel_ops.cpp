@@ -1,5 +1,7 @@
 #include "host/channel_ops.h"
 
+#include "core/project_store.h"
+
 namespace veltra {
 
 OpTable buildChannelOps(const OpContext& context) {
@@ -19,6 +21,9 @@ OpTable buildChannelOps(const OpContext& context) {
   registerTaskKeyOps(table, context);
   registerCalendarOps(table, context);
   registerBackupOps(table, context);
+  // An op that throws half-way leaves neither memory nor storage half-changed.
+  table.runEachIn(
+      [&store = context.store](const std::function<void()>& handler) { store.runAsUnit(handler); });
   return table;
 }
 

@@ -7,6 +7,7 @@
 
 #include <iostream>
 #include <string>
+#include <utility>
 
 #include "host/desktop_window.h"
 #include "host/file_dialogs_gtk.h"
@@ -53,6 +54,10 @@ class GtkDesktopWindow final : public DesktopWindow {
     hints.min_width = config_.minWidth;
     hints.min_height = config_.minHeight;
     gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &hints, GDK_HINT_MIN_SIZE);
+    g_signal_connect(window_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) {
+                       return static_cast<GtkDesktopWindow*>(self)->closeAfterFlush();
+                     }),
+                     this);
     g_signal_connect(window_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
                        static_cast<GtkDesktopWindow*>(self)->window_ = nullptr;
                        if (gtk_main_level() > 0) gtk_main_quit();
@@ -81,6 +86,47 @@ class GtkDesktopWindow final : public DesktopWindow {
     g_object_unref(content);
     g_signal_connect(webView_, "decide-policy", G_CALLBACK(&GtkDesktopWindow::decidePolicy), this);
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(webView_));
+  }
+
+  // Closing asks the page to send its unsaved edits and waits (at most
+  // kFlushWait) until the engine has written them; then the window goes.
+  static constexpr guint kFlushWaitMs = 2000;
+
+  gboolean closeAfterFlush() {
+    if (closing_) return TRUE;
+    closing_ = true;
+    flushTimeout_ = g_timeout_add(
+        kFlushWaitMs,
+        [](gpointer self) -> gboolean {
+          auto* window = static_cast<GtkDesktopWindow*>(self);
+          window->flushTimeout_ = 0;
+          std::cerr << "[window] the page did not confirm its last edits in time\n";
+          window->closeNow();
+          return G_SOURCE_REMOVE;
+        },
+        this);
+    const char* body = "return window.__veltraFlush ? window.__veltraFlush() : null;";
+    webkit_web_view_call_async_javascript_function(
+        webView_, body, -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer self) {
+          GError* error = nullptr;
+          if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
+                  WEBKIT_WEB_VIEW(view), result, &error)) {
+            g_object_unref(value);
+          }
+          if (error) {
+            std::cerr << "[window] flushing the page failed: " << error->message << "\n";
+            g_error_free(error);
+          }
+          static_cast<GtkDesktopWindow*>(self)->closeNow();
+        },
+        this);
+    return TRUE;  // the window stays until closeNow
+  }
+
+  void closeNow() {
+    if (flushTimeout_ != 0) g_source_remove(std::exchange(flushTimeout_, 0));
+    if (window_ != nullptr) gtk_widget_destroy(window_);
   }
 
   // Keeps the web view on the engine's pages; other links open in the system browser.
@@ -115,6 +161,8 @@ class GtkDesktopWindow final : public DesktopWindow {
   DesktopWindowConfig config_;
   GtkWidget* window_ = nullptr;
   WebKitWebView* webView_ = nullptr;
+  bool closing_ = false;
+  guint flushTimeout_ = 0;
   std::unique_ptr<FileDialogs> dialogs_ =
       makeGtkFileDialogs([this] { return window_ ? GTK_WINDOW(window_) : nullptr; });
 };

@@ -60,10 +60,12 @@ EngineControl::EngineControl(std::filesystem::path dataDir, Executor engine, Run
   std::weak_ptr<int> alive = alive_;
   server_ = std::make_unique<McpServer>([this, alive](const McpRequestPayload& payload) {
     engine_([this, alive, payload] {
-      if (!alive.lock()) return;
-      run_(payload.name, payload.args, [this, alive, id = payload.requestId](const ToolResult& result) {
-        if (alive.lock()) server_->mcp_respond(id, toolResultText(result));
-      });
+      // After `stop` (shutdown) nothing more runs.
+      if (!alive.lock() || !server_->running()) return;
+      run_(payload.name, payload.args,
+           [this, alive, id = payload.requestId](const ToolResult& result) {
+             if (alive.lock()) server_->mcp_respond(id, toolResultText(result));
+           });
     });
     return true;
   }, BridgeTimings{.replyWait = kLongCommandWait});
@@ -73,6 +75,14 @@ EngineControl::~EngineControl() {
   alive_.reset();
   server_.reset();
   if (wroteFile_) {
+    std::error_code ignored;
+    std::filesystem::remove(runtimeFile(dataDir_), ignored);
+  }
+}
+
+void EngineControl::stop() {
+  server_->mcp_stop();
+  if (std::exchange(wroteFile_, false)) {
     std::error_code ignored;
     std::filesystem::remove(runtimeFile(dataDir_), ignored);
   }

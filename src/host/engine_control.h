@@ -51,6 +51,9 @@ class EngineControl {
 
   // Starts listening and writes the runtime file. Returns the error text.
   std::optional<std::string> start();
+  // Stops listening and removes the runtime file; requests not yet run are
+  // dropped.
+  void stop();
 
  private:
   std::filesystem::path dataDir_;

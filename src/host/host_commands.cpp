@@ -61,7 +61,7 @@ void runCommandLineRequest(ProjectStore& store, AssistantBridge& bridge, const s
     if (name == kBackupExportCommand) return exportToFile(store, path, std::move(reply));
     return importFromFile(store, path, std::move(reply));
   }
-  reply(runEngineCommand(store, bridge, name, args));
+  runEngineCommand(store, bridge, name, args, std::move(reply));
 }
 
 }  // namespace veltra

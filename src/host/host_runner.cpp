@@ -108,16 +108,25 @@ int runHost(const HostOptions& options) {
     if (!window) std::cerr << "[host] no display: running without a window\n";
   }
 
-  // Shutdown, on the engine thread: stop serving, write what is buffered,
-  // let the storage queue finish, then end the loop (and the window).
+  // Shutdown, on the engine thread: stop every door through which edits
+  // arrive (page channel, assistant bridge, command channel), write what is
+  // buffered, try once more what the database refused and say what is still
+  // unsaved, then end the loop (and the window).
   bool shuttingDown = false;
+  int exitCode = 0;
   const auto shutdown = [&] {
     if (std::exchange(shuttingDown, true)) return;
     server->close();
+    bridgeServices.stop();
     store.flushPendingWrites([&] {
-      storage.drain();
-      loop.stop();
-      if (window) window->quit();
+      store.settleWrites([&](const UnsavedWrites& unsaved) {
+        if (!unsaved.empty()) {
+          reportUnsavedWrites(unsaved);
+          exitCode = 1;
+        }
+        loop.stop();
+        if (window) window->quit();
+      });
     });
   };
   boost::asio::signal_set signals(loop.context(), SIGINT, SIGTERM);
@@ -147,7 +156,7 @@ int runHost(const HostOptions& options) {
   }
   loop.join();
   std::cerr << "[host] stopped\n";
-  return 0;
+  return exitCode;
 }
 
 }  // namespace veltra

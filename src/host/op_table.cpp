@@ -35,7 +35,12 @@ void OpTable::call(std::string_view name, const nlohmann::json& args, const OpRe
     reply(std::move(outcome));
   };
   try {
-    it->second(OpArgs(args), once);
+    const auto invoke = [&] { it->second(OpArgs(args), once); };
+    if (unit_) {
+      unit_(invoke);
+    } else {
+      invoke();
+    }
   } catch (const OpArgError& error) {
     once(OpOutcome::failure(error.what()));
   } catch (const std::exception& error) {

@@ -43,6 +43,10 @@ class OpTable {
   void addAsync(std::string name, AsyncHandler handler);
   void add(std::string name, Handler handler);
   void addOutcome(std::string name, OutcomeHandler handler);
+  // Every handler then runs inside `unit` (which must run it exactly once and
+  // let its exception through), e.g. as one unit of the store's writes.
+  using UnitRunner = std::function<void(const std::function<void()>& handler)>;
+  void runEachIn(UnitRunner unit) { unit_ = std::move(unit); }
 
   // Runs the op; unknown names get "unknown op: <name>". `args` must be an
   // object (null counts as empty).
@@ -53,6 +57,7 @@ class OpTable {
 
  private:
   std::map<std::string, AsyncHandler, std::less<>> handlers_;
+  UnitRunner unit_;
 };
 
 }  // namespace veltra

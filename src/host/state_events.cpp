@@ -72,8 +72,10 @@ nlohmann::json listPatch(const std::shared_ptr<const std::vector<Ptr>>& beforePt
 }
 
 nlohmann::json toastEvent(const Toast& toast) {
-  return {{"event", "toast"},
-          {"toast", {{"id", toast.id}, {"message", toast.message}, {"tone", toString(toast.tone)}}}};
+  nlohmann::json body = {
+      {"id", toast.id}, {"message", toast.message}, {"tone", toString(toast.tone)}};
+  if (!toast.key.empty()) body["key"] = toast.key;
+  return {{"event", "toast"}, {"toast", std::move(body)}};
 }
 
 // The settings as the page receives them. The assistant bridge's token is a

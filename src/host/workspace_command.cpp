@@ -71,16 +71,24 @@ ToolResult runInThisProcess(const std::filesystem::path& dataDir, const std::str
   AssistantBridge bridge(store, loop.executor(), workspaceToolDocuments());
 
   ToolResult result = ToolResult::failure("the workspace could not be loaded");
+  const auto finish = [&] {
+    // Whatever could not be written is said before this process ends.
+    store.flushPendingWrites([&] {
+      store.settleWrites([&](const UnsavedWrites& unsaved) {
+        if (!unsaved.empty()) {
+          reportUnsavedWrites(unsaved);
+          if (result.ok)
+            result = ToolResult::failure("the change could not be saved: " + unsaved.reason);
+        }
+        storage.drain();  // jobs posted straight to storage (a backup) end first
+        loop.stop();
+      });
+    });
+  };
   boost::asio::post(loop.context(), [&] {
     hydrateAndSeed(store, [&] {
-      const auto finish = [&] {
-        store.flushPendingWrites([&] {
-          storage.drain();
-          loop.stop();
-        });
-      };
       if (!store.state().hydrated) return finish();
-      runCommandLineRequest(store, bridge, name, args, [&result, finish](const ToolResult& answer) {
+      runCommandLineRequest(store, bridge, name, args, [&](const ToolResult& answer) {
         result = answer;
         finish();
       });

@@ -116,12 +116,14 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
       if (document.visibilityState === 'hidden') current.flush();
     };
     window.addEventListener('pagehide', flush);
+    window.addEventListener('veltra:flush', flush);
     document.addEventListener('visibilitychange', flushWhenHidden);
     return () => {
       cancelled = true;
       clearTimeout(routeTimer);
       window.removeEventListener('hashchange', onHashChange);
       window.removeEventListener('pagehide', flush);
+      window.removeEventListener('veltra:flush', flush);
       document.removeEventListener('visibilitychange', flushWhenHidden);
       current.dispose();
       unregister();

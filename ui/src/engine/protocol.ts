@@ -104,8 +104,11 @@ export interface Patch {
 
 export interface Toast {
   id: number;
+  /** English text. */
   message: string;
   tone: 'error' | 'info';
+  /** Interface text to show instead, in the window's language. */
+  key?: string;
 }
 
 export interface FolderContentCounts {
@@ -160,6 +163,7 @@ export interface TaskDetailsPatch {
 /** Every operation and query: its argument object and its result. */
 export interface OpTable {
   hydrate: { args: Record<string, never>; result: null };
+  flushPendingWrites: { args: Record<string, never>; result: null };
   dismissToast: { args: { id: number }; result: null };
   'query.snapshot': { args: Record<string, never>; result: Snapshot & { version: number } };
 

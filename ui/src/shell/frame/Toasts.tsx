@@ -12,7 +12,7 @@ export function Toasts() {
     <div className="toasts" role="status" aria-live="polite">
       {toasts.map((toast) => (
         <div key={toast.id} className={`toast toast-${toast.tone}`}>
-          <span className="toast-message">{toast.message}</span>
+          <span className="toast-message">{toast.key ? t(toast.key) : toast.message}</span>
           <button type="button" className="toast-dismiss" aria-label={t('common.dismiss')} title={t('common.dismiss')} onClick={() => client.dismissToast(toast.id)}>
             ×
           </button>
