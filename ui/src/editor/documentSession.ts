@@ -8,6 +8,7 @@ import { RawJson, type EngineClient } from '../engine/client';
 import type { Project } from '../engine/protocol';
 import type { DocumentJson, ReconcileReport, SpanReport } from './documentOps';
 import { DocumentJsonWriter } from './documentJson';
+import { boundTableSpans } from './tables/tableSpans';
 import { kLoadMeta, kTaskHighlight, SpanTracker, taskMarkOf, taskTexts, type SpanText } from './tasks/taskSpans';
 
 export const kSaveDelayMs = 200;
@@ -77,7 +78,8 @@ export class DocumentSession {
     }
     if (this.disposed) return;
     const scrollTop = remote ? (this.scroller()?.scrollTop ?? null) : null;
-    const json = stored && typeof stored === 'object' ? stored : kEmptyDocument;
+    // The engine bounds spans too; a huge one must not freeze the editor whatever sent it.
+    const json = boundTableSpans((stored && typeof stored === 'object' ? stored : kEmptyDocument) as JSONContent);
     this.loading = true;
     try {
       try {

@@ -1,7 +1,11 @@
-// A coloured box with an icon that holds blocks.
+// A coloured box with an icon that holds blocks. The icon is an attribute:
+// the editor draws it beside the content as a button that opens the icon
+// picker, and the HTML written for copying holds only the content, so a
+// copied callout pastes as the callout itself, without an extra paragraph.
 import { Node, mergeAttributes, wrappingInputRule } from '@tiptap/core';
-
-export const kDefaultCalloutEmoji = '💡';
+import type { SlashText } from '../slash/slashCommands';
+import { kDefaultCalloutEmoji } from './calloutIcons';
+import { CalloutView } from './calloutView';
 
 declare module '@tiptap/core' {
   interface Commands<ReturnType> {
@@ -14,11 +18,25 @@ declare module '@tiptap/core' {
   }
 }
 
-export const Callout = Node.create({
+/** The element holding a callout's blocks: the body of HTML this editor wrote, else the callout element. */
+export function calloutContentElement(element: HTMLElement): HTMLElement {
+  return element.querySelector<HTMLElement>(':scope > .editor-callout-body') ?? element;
+}
+
+export interface CalloutOptions {
+  /** Interface texts (the picker's title); absent without a visible editor. */
+  text: SlashText | null;
+}
+
+export const Callout = Node.create<CalloutOptions>({
   name: 'callout',
   group: 'block',
   content: 'block+',
   defining: true,
+
+  addOptions() {
+    return { text: null };
+  },
 
   addAttributes() {
     return {
@@ -33,17 +51,16 @@ export const Callout = Node.create({
   },
 
   parseHTML() {
-    return [{ tag: 'div[data-type="callout"]' }];
+    return [{ tag: 'div[data-type="callout"]', contentElement: (node) => calloutContentElement(node as HTMLElement) }];
   },
 
-  renderHTML({ HTMLAttributes, node }) {
-    const emoji = (node.attrs.emoji as string | null) || kDefaultCalloutEmoji;
-    return [
-      'div',
-      mergeAttributes(HTMLAttributes, { 'data-type': 'callout', class: 'editor-callout' }),
-      ['span', { class: 'editor-callout-emoji', contenteditable: 'false' }, emoji],
-      ['div', { class: 'editor-callout-body' }, 0],
-    ];
+  renderHTML({ HTMLAttributes }) {
+    return ['div', mergeAttributes(HTMLAttributes, { 'data-type': 'callout', class: 'editor-callout' }), 0];
+  },
+
+  addNodeView() {
+    const title = this.options.text?.('editor.changeIcon') ?? '';
+    return ({ node, view, getPos }) => new CalloutView(node, view, getPos, title);
   },
 
   addCommands() {

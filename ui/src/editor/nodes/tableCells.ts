@@ -1,5 +1,7 @@
 // Table cells with a fill colour and per-side border styles.
 import { TableCell, TableHeader } from '@tiptap/extension-table';
+import { cssColorOrNull } from '../../common/cssColor';
+import { boundedSpan } from '../tables/tableSpans';
 
 export type CellBorder = 'thin' | 'dashed' | 'thick' | 'double';
 const kBorders: readonly CellBorder[] = ['thin', 'dashed', 'thick', 'double'];
@@ -35,8 +37,14 @@ function borderAttribute(dataName: string, cssSide: string, attribute: string) {
 // Exactly the stored cell attributes, in their stored order.
 function cellAttributes() {
   return {
-    colspan: { default: 1 },
-    rowspan: { default: 1 },
+    colspan: {
+      default: 1,
+      parseHTML: (element: HTMLElement) => boundedSpan(element.getAttribute('colspan')),
+    },
+    rowspan: {
+      default: 1,
+      parseHTML: (element: HTMLElement) => boundedSpan(element.getAttribute('rowspan')),
+    },
     colwidth: {
       default: null,
       parseHTML: parseColwidth,
@@ -45,9 +53,11 @@ function cellAttributes() {
     },
     backgroundColor: {
       default: null,
-      parseHTML: (element: HTMLElement) => element.style.backgroundColor || null,
-      renderHTML: (attributes: { backgroundColor?: string | null }) =>
-        attributes.backgroundColor ? { style: `background-color: ${attributes.backgroundColor}` } : {},
+      parseHTML: (element: HTMLElement) => cssColorOrNull(element.style.backgroundColor),
+      renderHTML: (attributes: { backgroundColor?: unknown }) => {
+        const color = cssColorOrNull(attributes.backgroundColor);
+        return color ? { style: `background-color: ${color}` } : {};
+      },
     },
     borderTop: borderAttribute('data-bt', 'top', 'borderTop'),
     borderRight: borderAttribute('data-br', 'right', 'borderRight'),

@@ -60,3 +60,16 @@ describe('applyColorVariables', () => {
     expect(style.values.get('--color-overdue')).toBe('#ee0000');
   });
 });
+
+describe('applyColorVariables with stored values that are not colours', () => {
+  it('writes none of them', () => {
+    const style = new FakeStyle();
+    const hostile = 'url(https://example.com/x)';
+    applyColorVariables(
+      style,
+      { status: { ...none.status, done: hostile }, priority: { ...none.priority, high: 'red;x:y' }, overdue: hostile },
+      { in_progress: 'var(--x)' },
+    );
+    expect(style.values.size).toBe(0);
+  });
+});

@@ -1,5 +1,6 @@
 // The user's status, priority and overdue colours as CSS variables on the
 // document root; the style sheet's defaults apply where a variable is absent.
+import { cssColorOrNull } from '../../common/cssColor';
 import type { ColorSettings, StatusColors, TaskPriority, TaskStatus } from '../../engine/protocol';
 
 /** A six-digit hex colour with a two-digit alpha appended; any other colour unchanged. */
@@ -28,7 +29,8 @@ export function applyColorVariables(style: StyleTarget, colors: ColorSettings, p
     else style.removeProperty(name);
   };
   for (const [status, badge, mark] of kStatusNames) {
-    const color = projectStatusColors ? projectStatusColors[status] ?? null : colors.status?.[status] ?? null;
+    // A variable may end up in any property: only colours are written.
+    const color = cssColorOrNull(projectStatusColors ? projectStatusColors[status] : colors.status?.[status]);
     set(`--status-${badge}`, color);
     set(`--status-${badge}-bg`, color && withAlpha(color, 0.13));
     set(`--${mark}`, color && withAlpha(color, 0.22));
@@ -36,9 +38,9 @@ export function applyColorVariables(style: StyleTarget, colors: ColorSettings, p
     set(`--${mark}-border`, color && withAlpha(color, 0.62));
   }
   for (const priority of kPriorities) {
-    const color = colors.priority?.[priority] ?? null;
+    const color = cssColorOrNull(colors.priority?.[priority]);
     set(`--priority-${priority}`, color);
     set(`--priority-${priority}-bg`, color && withAlpha(color, 0.13));
   }
-  set('--color-overdue', colors.overdue ?? null);
+  set('--color-overdue', cssColorOrNull(colors.overdue));
 }

@@ -2,6 +2,7 @@
 // (opens on click). Rows are draggable and report their element for hit tests.
 import { useDraggable } from '@dnd-kit/core';
 import { memo, type DragEvent, type MouseEvent as ReactMouseEvent } from 'react';
+import { cssColorOrNull } from '../../common/cssColor';
 import type { Folder, Project } from '../../engine/protocol';
 import { t } from '../../i18n';
 import { Icon } from '../Icon';
@@ -82,7 +83,7 @@ export function FolderRowContent({ folder, projectCount, progress }: { folder: F
 export const ProjectRow = memo(function ProjectRow(props: RowShellProps & { project: Project; active: boolean; onOpen: (projectId: string) => void }) {
   const { project, depth, dragging, dropZone, active, onOpen, onContextMenu } = props;
   const { ref, listeners } = useRow(props);
-  const background = project.fillColor ?? undefined;
+  const background = cssColorOrNull(project.fillColor) ?? undefined;
   return (
     <div
       ref={ref}
@@ -110,7 +111,9 @@ export const ProjectRow = memo(function ProjectRow(props: RowShellProps & { proj
 });
 
 export function ProjectRowContent({ project, active, progress }: { project: Project; active: boolean; progress: { done: number; total: number } }) {
-  const markerColor = project.textColor ?? (active ? projectAccentColor(project.id) : undefined);
+  // Synced and restored projects may hold anything: only colours reach a style.
+  const textColor = cssColorOrNull(project.textColor) ?? undefined;
+  const markerColor = textColor ?? (active ? projectAccentColor(project.id) : undefined);
   const onGripDragStart = (event: DragEvent) => {
     event.stopPropagation();
     event.dataTransfer.setData('application/veltra-ref', JSON.stringify({ kind: 'project', id: project.id }));
@@ -127,7 +130,7 @@ export function ProjectRowContent({ project, active, progress }: { project: Proj
           <span className="tree-dot" style={{ background: markerColor }} />
         </span>
       )}
-      <span className="tree-name" style={{ color: project.textColor ?? undefined }}>
+      <span className="tree-name" style={{ color: textColor }}>
         {project.name}
       </span>
       <span
