@@ -10,6 +10,7 @@ import { Toasts } from './frame/Toasts';
 import { ViewErrorBoundary } from './frame/ViewErrorBoundary';
 import { Icon } from './Icon';
 import { MainArea } from './MainArea';
+import { useShownProjectId } from './navigation/shownProject';
 import { useHashRoute } from './navigation/useHashRoute';
 import { Sidebar } from './sidebar/Sidebar';
 import { taskProgress } from './sidebar/ProgressRing';
@@ -49,7 +50,7 @@ export function Frame() {
   const [drawerOpen, setDrawerOpen] = useState(false);
   const [taskDrawerOpen, setTaskDrawerOpen] = useState(false);
   const view = useWorkspace((state) => state.settings.activeView);
-  const activeProjectId = useWorkspace((state) => state.settings.activeProjectId);
+  const activeProjectId = useShownProjectId();
   const collapsed = useWorkspace((state) => state.settings.taskPanelCollapsed);
   const project = useWorkspace((state) => (view === 'project' ? state.projects.find((p) => p.id === activeProjectId) : undefined));
 

@@ -6,6 +6,7 @@ import { useT } from '../i18n';
 import { DailyNoteBar } from './daily/DailyNoteBar';
 import { useShellDialogs } from './dialogs/ShellDialogs';
 import { Icon } from './Icon';
+import { useShownProjectId } from './navigation/shownProject';
 import './MainArea.css';
 
 function ViewTitle({ title }: { title: string }) {
@@ -52,7 +53,7 @@ function ProjectView({ projectId }: { projectId: string | null }) {
 export function MainArea() {
   const { t } = useT();
   const view = useWorkspace((state) => state.settings.activeView);
-  const activeProjectId = useWorkspace((state) => state.settings.activeProjectId);
+  const shownProjectId = useShownProjectId();
   const hasProjects = useWorkspace((state) => state.projects.length > 0);
   switch (view) {
     case 'dashboard':
@@ -64,6 +65,6 @@ export function MainArea() {
     case 'decompose':
       return <ViewTitle title={t('decompose.title')} />;
     case 'project':
-      return hasProjects ? <ProjectView projectId={activeProjectId} /> : <EmptyState />;
+      return hasProjects ? <ProjectView projectId={shownProjectId} /> : <EmptyState />;
   }
 }

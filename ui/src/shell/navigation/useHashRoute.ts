@@ -78,22 +78,27 @@ export function useHashRoute(): void {
     return () => window.removeEventListener('hashchange', onHashChange);
   }, [client]);
 
-  // The address follows a project the engine made active (a new project, a
-  // converted task). Declared before the re-check below so that the re-check
-  // of the same change already reads the new address. Only changes seen after
-  // loading count: at start-up the address wins.
+  // The address decides what is shown. A project the engine made active on
+  // its own (an assistant's or an import's new project, one made from a folder
+  // menu) does not take the user out of what they are doing: the address's
+  // project is made active again. Whoever means to show a new project (the
+  // new-project dialog, "Convert to project") navigates to it. Only without an
+  // address of its own does the address follow the engine's choice. Only
+  // changes seen after loading count: at start-up the address wins.
   const previous = useRef({ hydrated, activeProjectId });
   useEffect(() => {
     const before = previous.current;
     previous.current = { hydrated, activeProjectId };
     if (!before.hydrated || !hydrated || before.activeProjectId === activeProjectId) return;
-    if (view !== 'project' || !activeProjectId) return;
-    const project = client.state.projects.find((candidate) => candidate.id === activeProjectId);
-    if (!project) return;
+    if (!activeProjectId) return;
     const route = parseRoute(window.location.hash);
-    if ((route.kind === 'project' || route.kind === 'task') && route.projectId === activeProjectId) return;
-    if (route.kind === 'daily' && route.date === project.dateKey) return;
-    navigateTo(project.dateKey ? dailyLink(project.dateKey) : projectLink(activeProjectId));
+    if (route.kind === 'project' || route.kind === 'task' || route.kind === 'daily') {
+      applyRoute(client, false).catch(reportFailure('route'));
+      return;
+    }
+    if (route.kind !== 'none' || view !== 'project') return;
+    const project = client.state.projects.find((candidate) => candidate.id === activeProjectId);
+    if (project) navigateTo(project.dateKey ? dailyLink(project.dateKey) : projectLink(activeProjectId));
   }, [client, hydrated, view, activeProjectId]);
 
   useEffect(() => {
