@@ -6,8 +6,19 @@
 #include "core/calendar.h"
 #include "core/document_ops.h"
 #include "core/project_store.h"
+#include "documents/task_remarking.h"
 
 namespace veltra {
+
+namespace {
+
+std::vector<LiveTaskText> liveTaskTexts(const Project& project) {
+  std::vector<LiveTaskText> tasks;
+  for (const auto& task : project.tasks) tasks.push_back({task->id, task->markId, task->text});
+  return tasks;
+}
+
+}  // namespace
 
 ToolHandlers::ToolHandlers(ProjectStore& store, ToolDocuments documents, IdGenerator makeId)
     : store_(store), documents_(std::move(documents)), makeId_(std::move(makeId)) {
@@ -85,7 +96,10 @@ nlohmann::ordered_json ToolHandlers::createProject(const nlohmann::json& args) {
 
 nlohmann::ordered_json ToolHandlers::setProjectMarkdown(const nlohmann::json& args) {
   const auto project = findProject(stringArg(args, "projectId"));
-  const nlohmann::json document = toDocument(stringArg(args, "markdown"));
+  // Markdown carries no task marks: the tasks whose text survives are marked
+  // again, so the editor's reconciliation keeps them.
+  const nlohmann::json document = restoreTaskMarks(
+      project->content.parse(), toDocument(stringArg(args, "markdown")), liveTaskTexts(*project));
   store_.updateProjectContent(project->id, JsonText::fromJson(document));
   refresh(project->id);
   return projectSummary(*findProject(project->id));

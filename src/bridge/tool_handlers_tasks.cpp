@@ -30,6 +30,13 @@ TaskPatch detailsPatch(const nlohmann::json& args, const std::string& zone) {
   return patch;
 }
 
+// The text without spaces at its ends, as the task panel's edit stores it.
+std::string trimmedTaskText(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n\f\v") - first + 1);
+}
+
 }  // namespace
 
 nlohmann::ordered_json ToolHandlers::listTasks(const nlohmann::json& args) {
@@ -74,8 +81,21 @@ nlohmann::ordered_json ToolHandlers::updateTask(const nlohmann::json& args) {
   const auto task = findTask(*project, stringArg(args, "taskId"));
   const std::string zone = workspaceZone();
   TaskPatch patch = detailsPatch(args, zone);
-  if (const auto text = optionalStringArg(args, "text")) patch.text = *text;
+  if (const auto text = optionalStringArg(args, "text")) {
+    patch.text = trimmedTaskText(*text);
+    if (patch.text->empty()) throw ToolError("field text must not be empty");
+  }
   store_.updateTaskDetails(project->id, task->id, patch);
+  if (patch.text) {
+    // The span shows the new text too; else the editor's text sync would put
+    // the old one back.
+    const nlohmann::json content = project->content.parse();
+    nlohmann::json changed = replaceTaskText(content, task->id, task->markId, *patch.text);
+    if (changed != content) {
+      store_.updateProjectContent(project->id, JsonText::fromJson(changed));
+      refresh(project->id);
+    }
+  }
   const auto current = findProject(project->id);
   return taskView(*findTask(*current, task->id), current->id, zone);
 }

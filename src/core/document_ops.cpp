@@ -71,9 +71,9 @@ bool mergeableText(const json& node) {
   return it != node.end() && it->is_string();
 }
 
-// Merges neighbouring text nodes that carry equal marks, the way the editor
-// keeps its documents.
-json mergeAdjacentText(const json& nodes) {
+}  // namespace
+
+json mergeAdjacentTextNodes(const json& nodes) {
   json merged = json::array();
   for (const json& node : nodes) {
     if (!merged.empty() && mergeableText(node) && mergeableText(merged.back()) &&
@@ -85,6 +85,8 @@ json mergeAdjacentText(const json& nodes) {
   }
   return merged;
 }
+
+namespace {
 
 void setContent(json& node, json content) {
   if (content.empty()) {
@@ -117,7 +119,7 @@ bool rewriteText(json& node, const VisitText& visitText) {
     kept.push_back(std::move(child));
   }
   if (changed) {
-    setContent(node, mergeAdjacentText(kept));
+    setContent(node, mergeAdjacentTextNodes(kept));
   } else {
     *it = std::move(kept);  // the children were moved out above
   }
@@ -212,6 +214,21 @@ json removeTaskMarks(const json& doc, const std::string& taskId, const std::stri
   return ensureTrailingParagraph(std::move(result));
 }
 
+json replaceTaskText(const json& doc, const std::string& taskId, const std::string& markId,
+                     const std::string& text) {
+  if (text.empty()) return doc;
+  json result = normalizedRoot(doc);
+  bool replaced = false;
+  rewriteText(result, [&](json& node) {
+    if (!carriesTaskMark(node, taskId, markId)) return true;
+    if (replaced) return false;
+    replaced = true;
+    node = markedTextNode(text, taskId, markId);
+    return true;
+  });
+  return replaced ? ensureTrailingParagraph(std::move(result)) : doc;
+}
+
 json appendParagraph(const json& doc, const json& inlineNodes) {
   json nodes = json::array();
   const json list = inlineNodes.is_array() ? inlineNodes : json::array({inlineNodes});
@@ -226,7 +243,7 @@ json appendParagraph(const json& doc, const json& inlineNodes) {
     nodes.push_back(node);
   }
   json paragraph = emptyParagraph();
-  setContent(paragraph, mergeAdjacentText(nodes));
+  setContent(paragraph, mergeAdjacentTextNodes(nodes));
   json result = normalizedRoot(doc);
   result["content"].push_back(std::move(paragraph));
   return ensureTrailingParagraph(std::move(result));

@@ -51,6 +51,17 @@ TaskFragmentExtraction takeTaskFragment(const nlohmann::json& doc, const std::st
 nlohmann::json removeTaskMarks(const nlohmann::json& doc, const std::string& taskId,
                                const std::string& markId);
 
+// `nodes` (an array of inline nodes) with neighbouring text nodes that carry
+// equal marks merged into one, the way the editor keeps its documents.
+nlohmann::json mergeAdjacentTextNodes(const nlohmann::json& nodes);
+
+// Gives the task's span the text `text`: the first text node whose
+// `taskHighlight` mark has both ids becomes `text` carrying only that mark (as
+// the task panel's own edit does), the task's other text nodes are removed.
+// Without such a node, or with empty `text`, the document is returned as is.
+nlohmann::json replaceTaskText(const nlohmann::json& doc, const std::string& taskId,
+                               const std::string& markId, const std::string& text);
+
 // Appends one paragraph holding `inlineNodes` (an array of inline nodes; empty
 // text nodes and non-objects are dropped, equal-marked neighbours merged).
 nlohmann::json appendParagraph(const nlohmann::json& doc, const nlohmann::json& inlineNodes);
