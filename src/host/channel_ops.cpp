@@ -1,6 +1,7 @@
 #include "host/channel_ops.h"
 
 #include "core/project_store.h"
+#include "host/view_pages.h"
 
 namespace veltra {
 
@@ -21,6 +22,7 @@ OpTable buildChannelOps(const OpContext& context) {
   registerTaskKeyOps(table, context);
   registerCalendarOps(table, context);
   registerBackupOps(table, context);
+  registerViewOps(table, context);
   // An op that throws half-way leaves neither memory nor storage half-changed.
   table.runEachIn(
       [&store = context.store](const std::function<void()>& handler) { store.runAsUnit(handler); });

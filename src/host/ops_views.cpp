@@ -1,0 +1,181 @@
+// The All Tasks view: the interface sends its state (mode, filters, departing
+// ids, the moment the mode was opened, the window it draws) and gets the
+// counts and the rows to draw, each with its due label made.
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <unordered_set>
+
+#include "core/calendar.h"
+#include "core/clock.h"
+#include "core/project_store.h"
+#include "documents/document_index.h"
+#include "documents/text_collation.h"
+#include "host/channel_ops.h"
+#include "host/view_pages.h"
+#include "host/view_rows.h"
+#include "host/view_state_args.h"
+#include "views/view_modes.h"
+
+namespace veltra {
+namespace {
+
+constexpr std::int64_t kDefaultWindow = 200;
+constexpr std::int64_t kMaxWindow = 5000;
+
+enum class Mode { Default, Compact, Kanban, Timeline, DueBuckets, Focus, Table, Cards };
+
+Mode parseMode(const std::string& text) {
+  static const std::pair<const char*, Mode> kModes[] = {
+      {"default", Mode::Default},  {"compact", Mode::Compact},       {"kanban", Mode::Kanban},
+      {"timeline", Mode::Timeline}, {"dueBuckets", Mode::DueBuckets}, {"focus", Mode::Focus},
+      {"table", Mode::Table},       {"cards", Mode::Cards}};
+  for (const auto& [name, mode] : kModes) {
+    if (text == name) return mode;
+  }
+  return Mode::Default;  // an unknown stored mode draws the default list
+}
+
+std::int64_t windowArg(const OpArgs& args, const char* key, std::int64_t fallback, std::int64_t max) {
+  if (!args.has(key)) return fallback;
+  const std::int64_t value = args.integer(key);
+  if (value < 0 || value > max) OpArgs::invalid(key, "out of range");
+  return value;
+}
+
+nlohmann::json rowsJson(const std::vector<ViewTask>& rows, std::size_t offset, std::size_t limit,
+                        const ViewTexts& texts) {
+  nlohmann::json items = nlohmann::json::array();
+  for (std::size_t i = offset; i < rows.size() && i < offset + limit; ++i) items.push_back(texts.row(rows[i]));
+  return items;
+}
+
+// {count, rows}: a column's size and its first `limit` rows.
+nlohmann::json columnJson(const std::vector<ViewTask>& rows, std::size_t limit, const ViewTexts& texts) {
+  return {{"count", rows.size()}, {"rows", rowsJson(rows, 0, limit, texts)}};
+}
+
+}  // namespace
+
+void registerViewOps(OpTable& table, const OpContext& context) {
+  ProjectStore& store = context.store;
+  const Clock& clock = context.clock;
+  auto dictionaries = loadEmbeddedDictionaries();
+  auto sections = std::make_shared<DocumentIndexCache>();
+
+  table.add("query.allTasks", [&store, &clock, dictionaries, sections](const OpArgs& args) -> nlohmann::json {
+    const StoreState& state = store.state();
+    static const ProjectList kNone;
+    const ProjectList& projects = state.projects ? *state.projects : kNone;
+    const Mode mode = parseMode(args.stringOr("mode", "default"));
+    const AllTasksFilters filters = parseAllTasksFilters(args.has("filters") ? args.value("filters") : nullptr);
+    const std::vector<std::string> departingIds = args.has("departing") ? args.strings("departing")
+                                                                         : std::vector<std::string>{};
+    const std::unordered_set<std::string> departing(departingIds.begin(), departingIds.end());
+    const Millis now = clock.nowMs();
+    const Millis openedAt = args.has("openedAt") ? args.integer("openedAt") : now;
+    const std::size_t offset = windowArg(args, "offset", 0, std::numeric_limits<std::int32_t>::max());
+    const std::size_t limit = windowArg(args, "limit", kDefaultWindow, kMaxWindow);
+    const std::string zone = effectiveTimeZone(state.settings.timezone);
+    const ViewTexts texts(dictionaries, state.settings.language, zone, now);
+    const LocaleCollator collator(state.settings.language.empty() ? "en" : state.settings.language);
+
+    const std::vector<ViewTask> gathered =
+        gatherViewTasks(projects, state.settings.showTaskContext ? sections.get() : nullptr);
+    std::vector<ViewTask> rows = filterViewTasks(gathered, filters, departing);
+    nlohmann::json result = {
+        {"total", gathered.size()}, {"filtered", rows.size()}, {"filtersDefault", filtersAreDefault(filters)}};
+    const std::string todayKey = isoDateInZone(openedAt, zone);
+
+    switch (mode) {
+      case Mode::Kanban: {
+        const auto columns = kanbanColumns(rows, parseDroppedOnDone(args.has("droppedOnDone")
+                                                                        ? args.value("droppedOnDone")
+                                                                        : nlohmann::json(nullptr)));
+        nlohmann::json out = nlohmann::json::array();
+        std::size_t shown = 0;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+          nlohmann::json column = columnJson(columns[i], limit, texts);
+          column["status"] = std::string(toString(static_cast<TaskStatus>(i)));
+          out.push_back(std::move(column));
+          shown += columns[i].size();
+        }
+        result["shown"] = shown;
+        result["columns"] = std::move(out);
+        return result;
+      }
+      case Mode::Timeline: {
+        const TimelineColumns columns = timelineColumns(rows, todayKey, zone);
+        nlohmann::json out = nlohmann::json::array();
+        std::size_t shown = columns.noDate.size() + columns.overdue.size();
+        nlohmann::json noDate = columnJson(columns.noDate, limit, texts);
+        noDate["id"] = "col-nodate";
+        noDate["kind"] = "noDate";
+        out.push_back(std::move(noDate));
+        nlohmann::json overdue = columnJson(columns.overdue, limit, texts);
+        overdue["id"] = "overdue";
+        overdue["kind"] = "overdue";
+        overdue["title"] = texts.tn("units.task", static_cast<std::int64_t>(columns.overdue.size()));
+        out.push_back(std::move(overdue));
+        for (std::size_t day = 0; day < columns.days.size(); ++day) {
+          const std::string& key = columns.dayKeys[day];
+          const auto date = parseIsoDate(key);
+          const Millis noon = date ? wallClockToInstant(date->year, date->month0, date->day, 12, 0, 0, 0, zone) : 0;
+          nlohmann::json column = columnJson(columns.days[day], limit, texts);
+          column["id"] = "col-day-" + key;
+          column["kind"] = "day";
+          column["date"] = key;
+          column["dayLabel"] = formatShortDate(noon, zone, texts.language());
+          column["isToday"] = day == 0;
+          out.push_back(std::move(column));
+          shown += columns.days[day].size();
+        }
+        result["shown"] = shown;
+        result["columns"] = std::move(out);
+        return result;
+      }
+      case Mode::DueBuckets: {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& [bucket, members] : dueBucketGroups(rows, todayKey, zone)) {
+          nlohmann::json group = columnJson(members, limit, texts);
+          group["key"] = std::string(toString(bucket));
+          group["color"] = std::string(bucketColor(bucket));
+          group["title"] = texts.t("views.buckets." + std::string(toString(bucket)));
+          out.push_back(std::move(group));
+        }
+        result["shown"] = rows.size();
+        result["buckets"] = std::move(out);
+        return result;
+      }
+      case Mode::Table: {
+        sortViewTasks(rows, filters.sort, collator);
+        const nlohmann::json sort = args.has("tableSort") ? args.object("tableSort") : nlohmann::json::object();
+        const auto field = parseTableField(sort.value("field", "priority"));
+        if (!field) OpArgs::invalid("tableSort", "unknown field");
+        sortForTable(rows, *field, sort.value("direction", "asc") != "desc", collator);
+        break;
+      }
+      case Mode::Focus: {
+        sortViewTasks(rows, filters.sort, collator);
+        const std::int64_t position = args.has("position") ? args.integer("position") : 0;
+        const std::size_t at = clampFocusPosition(position, rows.size());
+        result["position"] = at;
+        result["shown"] = rows.size();
+        result["offset"] = at;
+        result["rows"] = rowsJson(rows, at, rows.empty() ? 0 : 1, texts);
+        return result;
+      }
+      case Mode::Default:
+      case Mode::Compact:
+      case Mode::Cards: sortViewTasks(rows, filters.sort, collator); break;
+    }
+    result["shown"] = rows.size();
+    result["offset"] = offset;
+    result["rows"] = rowsJson(rows, offset, limit, texts);
+    return result;
+  });
+
+  registerViewPageOps(table, context, dictionaries);
+}
+
+}  // namespace veltra

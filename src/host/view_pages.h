@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "host/op_table.h"
+#include "shell/localization.h"
+
+namespace veltra {
+
+struct OpContext;
+
+// The task views' queries: All Tasks (ops_views.cpp), which also registers
+// the dashboard, decomposition and trash queries (ops_view_pages.cpp).
+void registerViewOps(OpTable& table, const OpContext& context);
+void registerViewPageOps(OpTable& table, const OpContext& context, std::shared_ptr<const Localization> dictionaries);
+
+}  // namespace veltra
