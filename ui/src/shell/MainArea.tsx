@@ -1,21 +1,16 @@
-// The main area: which view is shown. Views built elsewhere are announced by
-// their title here until their own code lands.
+// The main area: which view is shown.
 import { useWorkspace } from '../engine/hooks';
 import { TextEditor } from '../editor/TextEditor';
 import { useT } from '../i18n';
+import { AllTasksView } from '../views/allTasks/AllTasksView';
+import { DashboardView } from '../views/dashboard/DashboardView';
+import { DecomposeView } from '../views/decompose/DecomposeView';
+import { TrashView } from '../views/trash/TrashView';
 import { DailyNoteBar } from './daily/DailyNoteBar';
 import { useShellDialogs } from './dialogs/ShellDialogs';
 import { Icon } from './Icon';
 import { useShownProjectId } from './navigation/shownProject';
 import './MainArea.css';
-
-function ViewTitle({ title }: { title: string }) {
-  return (
-    <div className="view-page">
-      <h1 className="view-title">{title}</h1>
-    </div>
-  );
-}
 
 function EmptyState() {
   const { t } = useT();
@@ -51,19 +46,18 @@ function ProjectView({ projectId }: { projectId: string | null }) {
 }
 
 export function MainArea() {
-  const { t } = useT();
   const view = useWorkspace((state) => state.settings.activeView);
   const shownProjectId = useShownProjectId();
   const hasProjects = useWorkspace((state) => state.projects.length > 0);
   switch (view) {
     case 'dashboard':
-      return <ViewTitle title={t('nav.dashboard')} />;
+      return <DashboardView />;
     case 'allTasks':
-      return <ViewTitle title={t('nav.allTasks')} />;
+      return <AllTasksView />;
     case 'trash':
-      return <ViewTitle title={t('trash.title')} />;
+      return <TrashView />;
     case 'decompose':
-      return <ViewTitle title={t('decompose.title')} />;
+      return <DecomposeView />;
     case 'project':
       return hasProjects ? <ProjectView projectId={shownProjectId} /> : <EmptyState />;
   }

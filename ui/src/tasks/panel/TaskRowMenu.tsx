@@ -1,10 +1,10 @@
-// The row's right-click menu: move to another project of the same kind,
-// convert to a project, properties.
+// A task's right-click menu: move to another project of the same kind,
+// convert to a project, go to the task (where offered), properties.
 import { useState } from 'react';
 import { useWorkspace } from '../../engine/hooks';
 import type { Project } from '../../engine/protocol';
 import { useT } from '../../i18n';
-import { Popover } from '../popovers/Popover';
+import { Popover, type Placement } from '../popovers/Popover';
 import { placeBelow, type Rect } from '../popovers/placement';
 
 export interface TaskRowMenuProps {
@@ -13,12 +13,16 @@ export interface TaskRowMenuProps {
   onMove: (targetId: string) => void;
   onConvert: () => void;
   onProperties: () => void;
+  /** Adds "Go to task" before "Properties". */
+  onGoToTask?: () => void;
+  /** Where the menu goes; below the anchor by default. */
+  place?: Placement;
   onClose: () => void;
 }
 
 const kGap = 4;
 
-export function TaskRowMenu({ anchor, project, onMove, onConvert, onProperties, onClose }: TaskRowMenuProps) {
+export function TaskRowMenu({ anchor, project, onMove, onConvert, onProperties, onGoToTask, place, onClose }: TaskRowMenuProps) {
   const { t } = useT();
   const [choosing, setChoosing] = useState(false);
   const kind = project.kind ?? 'text';
@@ -29,7 +33,7 @@ export function TaskRowMenu({ anchor, project, onMove, onConvert, onProperties, 
     action();
   };
   return (
-    <Popover anchor={anchor} place={(a, s, v) => placeBelow(a, s, v, kGap)} onClose={onClose} className="task-menu" label={t('tasks.moveToProject')}>
+    <Popover anchor={anchor} place={place ?? ((a, s, v) => placeBelow(a, s, v, kGap))} onClose={onClose} className="task-menu" label={t('tasks.moveToProject')}>
       {choosing ? (
         targets.length === 0 ? (
           <div className="task-menu-empty">{t('tasks.noSameTypeProjects')}</div>
@@ -52,6 +56,11 @@ export function TaskRowMenu({ anchor, project, onMove, onConvert, onProperties, 
             {t('tasks.convertToProject')}
           </button>
           <div className="menu-separator" />
+          {onGoToTask && (
+            <button type="button" role="menuitem" className="menu-item" onClick={run(onGoToTask)}>
+              {t('focus.goToTask')}
+            </button>
+          )}
           <button type="button" role="menuitem" className="menu-item" onClick={run(onProperties)}>
             {t('tasks.properties')}
           </button>

@@ -1,0 +1,145 @@
+// The All Tasks view end to end: completing a task from a list row (it stays
+// while it fades, then leaves, and the engine has it done), searching finds a
+// done task, the no-match message and its reset, the mode kept across a
+// reload, dragging a kanban card to Done, and focus mode's keys.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import { engineRequest, eventually, screenshot, startApp } from '../harness.mjs';
+
+let app;
+let page;
+
+const row = (text) => page.locator('.view-list-row', { hasText: text });
+const counter = () => page.locator('.view-counter').textContent();
+
+async function taskByText(text) {
+  const snapshot = await engineRequest(page, 'query.snapshot', {});
+  for (const project of snapshot.projects) {
+    const task = project.tasks.find((candidate) => candidate.text === text);
+    if (task) return { project, task };
+  }
+  return null;
+}
+
+async function openAllTasks() {
+  await page.evaluate(() => {
+    window.location.hash = '#/all-tasks';
+  });
+  await page.locator('.all-tasks-view').waitFor();
+  await page.locator('.view-counter').waitFor();
+}
+
+async function chooseMode(title) {
+  await page.getByRole('button', { name: title, exact: true }).click();
+  await eventually(async () => (await page.getByRole('button', { name: title, exact: true }).getAttribute('aria-pressed')) === 'true', `the ${title} mode`);
+}
+
+before(async () => {
+  app = await startApp();
+  ({ page } = app);
+  await openAllTasks();
+});
+
+after(() => app?.close());
+
+describe('all tasks', () => {
+  test('a task completed from a list row stays for the fade, then leaves and is done in the engine', async () => {
+    const text = 'Design new navigation structure';
+    await row(text).waitFor();
+    const before = await counter();
+    await row(text).locator('.view-check').click();
+    const clicked = Date.now();
+    await page.waitForTimeout(Math.max(0, 500 - (Date.now() - clicked)));
+    assert.equal(await row(text).count(), 1, 'still shown at 500 ms');
+    assert.match((await row(text).getAttribute('class')) ?? '', /departing/, 'fading out');
+    await page.waitForTimeout(Math.max(0, 1000 - (Date.now() - clicked)));
+    await eventually(async () => (await row(text).count()) === 0, 'the row to leave after the fade', 2000);
+    assert.equal((await taskByText(text)).task.status, 'done');
+    assert.notEqual(await counter(), before, 'the counter moved');
+    await screenshot(page, 'all-tasks-list-light');
+  });
+
+  test('a search shows a done task; clearing it brings the filtered list back', async () => {
+    const search = page.getByRole('textbox', { name: 'Search tasks…' });
+    await search.fill('accessibility');
+    await row('Audit current site accessibility').waitFor();
+    assert.match(await row('Audit current site accessibility').getAttribute('class'), /done/);
+    await page.getByRole('button', { name: 'Clear search' }).click();
+    await eventually(async () => (await row('Audit current site accessibility').count()) === 0, 'the done task to be filtered out again');
+    assert.equal(await search.inputValue(), '');
+  });
+
+  test('no match shows its message and "Reset filters" brings every row back', async () => {
+    const search = page.getByRole('textbox', { name: 'Search tasks…' });
+    await search.fill('  zzqx ');
+    await page.getByText('No tasks match “zzqx”.').waitFor();
+    assert.equal(await page.locator('.view-list-row').count(), 0);
+    await page.getByRole('button', { name: 'Reset filters' }).click();
+    await row('Build responsive grid system').waitFor();
+    assert.equal(await search.inputValue(), '');
+
+    // Without a search: the status filter set to nothing.
+    await page.locator('.filter-button', { hasText: 'Status' }).click();
+    for (const status of ['Not started', 'In progress']) await page.getByRole('menuitemcheckbox', { name: status }).click();
+    await page.keyboard.press('Escape');
+    await page.getByText('No tasks match the current filters.').waitFor();
+    await page.getByRole('button', { name: 'Reset', exact: true }).click();
+    await row('Build responsive grid system').waitFor();
+  });
+
+  test('the chosen mode survives a reload', async () => {
+    await chooseMode('Kanban');
+    await page.locator('.view-kanban-column').first().waitFor();
+    assert.equal(await page.locator('.view-kanban-column').count(), 3);
+    await page.reload();
+    await page.locator('.view-kanban-column').first().waitFor();
+    assert.equal(await page.getByRole('button', { name: 'Kanban', exact: true }).getAttribute('aria-pressed'), 'true');
+    const settings = (await engineRequest(page, 'query.snapshot', {})).settings.allTasksViewSettings;
+    assert.equal(settings.viewMode, 'kanban');
+  });
+
+  test('a kanban card dragged onto Done becomes done', async () => {
+    const text = 'Build responsive grid system';
+    const card = page.locator('.view-kanban-card', { hasText: text });
+    await card.waitFor();
+    const from = await card.boundingBox();
+    const target = await page.locator('.view-kanban-column[data-status="done"]').boundingBox();
+    await page.mouse.move(from.x + 20, from.y + 20);
+    await page.mouse.down();
+    await page.mouse.move(from.x + 40, from.y + 30, { steps: 4 });
+    await page.mouse.move(target.x + target.width / 2, target.y + 60, { steps: 12 });
+    await page.mouse.up();
+    await eventually(async () => (await taskByText(text)).task.status === 'done', 'the dropped task to be done');
+    await eventually(async () => (await card.count()) === 0, 'the card to leave the board under the default filters');
+    await screenshot(page, 'all-tasks-kanban-light');
+  });
+
+  test('focus mode moves with the arrow keys and completes with Enter', async () => {
+    await chooseMode('Focus');
+    await page.locator('.view-focus-card').waitFor();
+    const first = await page.locator('.view-focus-text').textContent();
+    await page.keyboard.press('ArrowRight');
+    await eventually(async () => (await page.locator('.view-focus-text').textContent()) !== first, 'the next task');
+    assert.match(await page.locator('.view-focus-progress').textContent(), /^2 of \d+/);
+    await page.keyboard.press('ArrowLeft');
+    await eventually(async () => (await page.locator('.view-focus-text').textContent()) === first, 'the first task again');
+    await page.keyboard.press('Enter');
+    await eventually(async () => (await taskByText(first)).task.status === 'done', 'Enter to complete the task');
+  });
+
+  test('every mode draws in light and dark', async () => {
+    for (const theme of ['light', 'dark']) {
+      await engineRequest(page, 'setTheme', { theme });
+      for (const mode of ['Default', 'Kanban', 'Timeline', 'Buckets', 'Focus', 'Table', 'Cards']) {
+        await chooseMode(mode);
+        await page.waitForTimeout(150);
+        await screenshot(page, `all-tasks-${mode.toLowerCase()}-${theme}`);
+      }
+    }
+    await page.setViewportSize({ width: 700, height: 800 });
+    await chooseMode('Default');
+    await screenshot(page, 'all-tasks-default-narrow');
+    await page.setViewportSize({ width: 1280, height: 832 });
+    await engineRequest(page, 'setTheme', { theme: 'light' });
+  });
+});
