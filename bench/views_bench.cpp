@@ -1,0 +1,106 @@
+// The view queries on the large workspace: what one state change of the All
+// Tasks view costs the engine (gather, filter, sort or group), by mode, and
+// the dashboard, decomposition and trash computations.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "bench_shapes.h"
+#include "core/calendar.h"
+#include "core/store_state.h"
+#include "documents/text_collation.h"
+#include "views/dashboard.h"
+#include "views/decompose_buckets.h"
+#include "views/due_labels.h"
+#include "views/task_filters.h"
+#include "views/view_modes.h"
+#include "workspace_generator.h"
+
+namespace veltra::bench {
+namespace {
+
+struct LoadedWorkspace {
+  explicit LoadedWorkspace(std::int64_t shapeIndex) : shape(benchShape(shapeIndex)) {
+    shape.documentBytes = 500;
+    GeneratedWorkspace workspace = generateWorkspace(shape);
+    for (const ProjectPtr& project : workspace.projects) {
+      if (!project->isTrashed()) projects.push_back(project);
+    }
+  }
+  WorkspaceShape shape;
+  ProjectList projects;
+};
+
+LoadedWorkspace& loaded(std::int64_t shapeIndex) {
+  static LoadedWorkspace small(0);
+  static LoadedWorkspace large(1);
+  return shapeIndex == 1 ? large : small;
+}
+
+// One refresh of a sorted mode: gather, filter, sort, and the due labels of
+// the first window of 60 rows.
+void BM_SortedModeRefresh(benchmark::State& state) {
+  const LoadedWorkspace& workspace = loaded(state.range(0));
+  const LocaleCollator collator("en");
+  AllTasksFilters filters;
+  if (state.range(1) == 1) filters.searchQuery = "review";
+  if (state.range(1) == 2) filters.sort = {SortField::Project, SortDirection::Asc};
+  std::size_t shown = 0;
+  for (auto _ : state) {
+    std::vector<ViewTask> rows = filterViewTasks(gatherViewTasks(workspace.projects, nullptr), filters, {});
+    sortViewTasks(rows, filters.sort, collator);
+    for (std::size_t i = 0; i < rows.size() && i < 60; ++i) {
+      const Task& task = rows[i].get();
+      if (task.dueDate) benchmark::DoNotOptimize(relativeDueLabel(*task.dueDate, false, workspace.shape.now));
+    }
+    shown = rows.size();
+  }
+  state.SetLabel(state.range(1) == 0 ? "priority" : state.range(1) == 1 ? "search" : "project");
+  state.counters["rows"] = static_cast<double>(shown);
+}
+BENCHMARK(BM_SortedModeRefresh)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// One refresh of a grouped mode: kanban (0), timeline (1) or due buckets (2).
+void BM_GroupedModeRefresh(benchmark::State& state) {
+  const LoadedWorkspace& workspace = loaded(state.range(0));
+  const std::string zone = workspace.shape.timezone;
+  const std::string today = isoDateInZone(workspace.shape.now, zone);
+  AllTasksFilters filters;
+  for (auto _ : state) {
+    std::vector<ViewTask> rows = filterViewTasks(gatherViewTasks(workspace.projects, nullptr), filters, {});
+    switch (state.range(1)) {
+      case 0: benchmark::DoNotOptimize(kanbanColumns(rows, {})); break;
+      case 1: benchmark::DoNotOptimize(timelineColumns(rows, today, zone)); break;
+      default: benchmark::DoNotOptimize(dueBucketGroups(rows, today, zone)); break;
+    }
+  }
+  state.SetLabel(state.range(1) == 0 ? "kanban" : state.range(1) == 1 ? "timeline" : "dueBuckets");
+}
+BENCHMARK(BM_GroupedModeRefresh)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+void BM_DashboardAndDecompose(benchmark::State& state) {
+  const LoadedWorkspace& workspace = loaded(state.range(0));
+  const Millis now = workspace.shape.now;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(dashboardFigures(workspace.projects, now));
+    const std::vector<ViewTask> rows = gatherViewTasks(workspace.projects, nullptr);
+    benchmark::DoNotOptimize(upcomingDeadlines(rows, now, 6));
+    benchmark::DoNotOptimize(projectProgress(workspace.projects));
+    benchmark::DoNotOptimize(decomposeBuckets(rows, now));
+  }
+}
+BENCHMARK(BM_DashboardAndDecompose)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_DecomposeCount(benchmark::State& state) {
+  const LoadedWorkspace& workspace = loaded(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(decomposeCount(workspace.projects, workspace.shape.now));
+}
+BENCHMARK(BM_DecomposeCount)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace veltra::bench
+
+BENCHMARK_MAIN();
