@@ -72,9 +72,12 @@ void ChannelHub::onMessage(const std::shared_ptr<ChannelPeer>& peer, std::string
   const nlohmann::json args = message.value("args", nlohmann::json::object());
   // The peer may be gone by the time an asynchronous op answers.
   std::weak_ptr<ChannelPeer> weakPeer = peer;
-  ops_.call(op->get<std::string>(), args, [weakPeer, id](const OpOutcome& outcome) {
-    if (auto target = weakPeer.lock()) target->send(replyText(id, outcome));
-  });
+  ops_.call(
+      op->get<std::string>(), args,
+      [weakPeer, id](const OpOutcome& outcome) {
+        if (auto target = weakPeer.lock()) target->send(replyText(id, outcome));
+      },
+      peer);
 }
 
 }  // namespace veltra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,8 @@
 #include <nlohmann/json.hpp>
 
 namespace veltra {
+
+class ChannelPeer;
 
 // A request's arguments were missing or of the wrong kind. Thrown by OpArgs
 // and caught by OpTable, which answers with the message; it never leaves the
@@ -22,7 +25,11 @@ class OpArgError : public std::runtime_error {
 // argument: "missing argument: projectId", "argument name must be a string".
 class OpArgs {
  public:
-  explicit OpArgs(const nlohmann::json& args) : args_(args) {}
+  explicit OpArgs(const nlohmann::json& args, std::shared_ptr<ChannelPeer> caller = nullptr)
+      : args_(args), caller_(std::move(caller)) {}
+
+  // The connection the request came on (null when called from elsewhere).
+  const std::shared_ptr<ChannelPeer>& caller() const { return caller_; }
 
   bool has(const char* key) const;
 
@@ -48,6 +55,7 @@ class OpArgs {
   const nlohmann::json& required(const char* key) const;
 
   const nlohmann::json& args_;
+  std::shared_ptr<ChannelPeer> caller_;
 };
 
 }  // namespace veltra

@@ -22,7 +22,8 @@ void OpTable::addOutcome(std::string name, OutcomeHandler handler) {
   });
 }
 
-void OpTable::call(std::string_view name, const nlohmann::json& args, const OpReply& reply) const {
+void OpTable::call(std::string_view name, const nlohmann::json& args, const OpReply& reply,
+                   std::shared_ptr<ChannelPeer> caller) const {
   const auto it = handlers_.find(name);
   if (it == handlers_.end()) return reply(OpOutcome::failure("unknown op: " + std::string(name)));
   if (!args.is_null() && !args.is_object()) {
@@ -35,7 +36,7 @@ void OpTable::call(std::string_view name, const nlohmann::json& args, const OpRe
     reply(std::move(outcome));
   };
   try {
-    const auto invoke = [&] { it->second(OpArgs(args), once); };
+    const auto invoke = [&] { it->second(OpArgs(args, std::move(caller)), once); };
     if (unit_) {
       unit_(invoke);
     } else {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,8 +50,9 @@ class OpTable {
   void runEachIn(UnitRunner unit) { unit_ = std::move(unit); }
 
   // Runs the op; unknown names get "unknown op: <name>". `args` must be an
-  // object (null counts as empty).
-  void call(std::string_view name, const nlohmann::json& args, const OpReply& reply) const;
+  // object (null counts as empty). `caller` is the connection it came on.
+  void call(std::string_view name, const nlohmann::json& args, const OpReply& reply,
+            std::shared_ptr<ChannelPeer> caller = nullptr) const;
 
   bool contains(std::string_view name) const { return handlers_.contains(name); }
   std::vector<std::string> names() const;

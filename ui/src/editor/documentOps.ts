@@ -15,6 +15,20 @@ export interface ReconcileReport {
   removed: string[];
   restored: string[];
   orphans: string[];
+  /** Sent from a version the engine has moved past: nothing was changed. */
+  stale?: boolean;
+}
+
+/** Steps in the order the engine took them, from version `version` on. */
+export interface StepRun {
+  version: number;
+  steps: unknown[];
+  clientIds: string[];
+}
+
+/** The stored document at `version` and the steps taken after it. */
+export interface OpenedDocument extends StepRun {
+  content?: DocumentJson | null;
 }
 
 export type DocumentJson = { type: 'doc'; content?: unknown[] } & Record<string, unknown>;
@@ -24,10 +38,23 @@ declare module '../engine/protocol' {
     addTask: { args: { projectId: string; taskId: string; text: string; markId: string }; result: string };
     'query.projectContent': { args: { projectId: string }; result: DocumentJson | null };
     'document.save': {
-      args: { projectId: string; content: DocumentJson | RawJson; spans: SpanReport[] };
+      args: { projectId: string; content: DocumentJson | RawJson; spans: SpanReport[]; version?: number };
+      result: ReconcileReport & { saved?: boolean };
+    };
+    'document.reconcileTasks': {
+      args: { projectId: string; spans: SpanReport[]; version?: number };
       result: ReconcileReport;
     };
-    'document.reconcileTasks': { args: { projectId: string; spans: SpanReport[] }; result: ReconcileReport };
-    'document.syncTaskTexts': { args: { projectId: string; spans: SpanReport[] }; result: { updated: string[] } };
+    'document.syncTaskTexts': {
+      args: { projectId: string; spans: SpanReport[]; version?: number };
+      result: { updated: string[]; stale?: boolean };
+    };
+    'document.open': { args: { projectId: string; clientId: string; since?: number }; result: OpenedDocument };
+    'document.close': { args: { projectId: string; clientId: string }; result: null };
+    'document.steps': {
+      args: { projectId: string; version: number; steps: unknown[]; clientId: string };
+      result: { accepted: boolean; version: number };
+    };
+    'document.stepsSince': { args: { projectId: string; version: number }; result: StepRun | null };
   }
 }

@@ -1,19 +1,26 @@
 // The open document's life with the engine: loading (flagged, outside undo
-// history), the 200 ms save, the 300 ms title rename and task-text sync, and
-// task reconciliation on the turn after every change.
+// history), the steps shared with other pages showing it (stepSync.ts), the
+// 200 ms save, the 300 ms title rename and task-text sync, and task
+// reconciliation on the turn after every change. Saves, renames, text sync
+// and reconciliation follow this page's own changes only: steps from another
+// page are that page's to save, and a page saves them only when no save
+// holds them a while later (that page went away first).
 import type { Editor, JSONContent } from '@tiptap/core';
 import type { Node as PMNode } from '@tiptap/pm/model';
-import { EditorState, TextSelection, type Transaction } from '@tiptap/pm/state';
+import { TextSelection, type Transaction } from '@tiptap/pm/state';
 import { RawJson, type EngineClient } from '../engine/client';
 import type { Project } from '../engine/protocol';
-import type { DocumentJson, ReconcileReport, SpanReport } from './documentOps';
+import type { DocumentJson, OpenedDocument, ReconcileReport, SpanReport } from './documentOps';
 import { DocumentJsonWriter } from './documentJson';
+import { kRemoteMeta, StepSync } from './stepSync';
 import { boundTableSpans } from './tables/tableSpans';
 import { kLoadMeta, kTaskHighlight, SpanTracker, taskMarkOf, taskTexts, type SpanText } from './tasks/taskSpans';
 
 export const kSaveDelayMs = 200;
 export const kTitleDelayMs = 300;
 export const kTaskTextDelayMs = 300;
+/** Steps of another page are saved here when no save held them after this long. */
+export const kForeignSaveDelayMs = 1500;
 
 const kEmptyDocument: DocumentJson = { type: 'doc', content: [{ type: 'paragraph' }] };
 
@@ -42,12 +49,18 @@ export class DocumentSession {
   private titleTimer: ReturnType<typeof setTimeout> | null = null;
   private textTimer: ReturnType<typeof setTimeout> | null = null;
   private reconcileTimer: ReturnType<typeof setTimeout> | null = null;
+  private foreignSaveTimer: ReturnType<typeof setTimeout> | null = null;
+  /** A save waits for this page's steps to be taken first. */
+  private saveWhenConfirmed = false;
+  /** The newest version some page is known to have stored. */
+  private savedVersion = -1;
   private lastTitle: string;
   /** New task id → the id of the cut task a paste brought back. */
   private readonly pastedFrom = new Map<string, string>();
   /** The spans, collected again only when a change touched task-marked text. */
   private readonly spans = new SpanTracker();
   private readonly json = new DocumentJsonWriter();
+  private readonly sync: StepSync;
 
   constructor(
     private readonly editor: Editor,
@@ -56,6 +69,17 @@ export class DocumentSession {
     private readonly scroller: () => HTMLElement | null,
   ) {
     this.lastTitle = this.project()?.name ?? '';
+    this.sync = new StepSync(editor, client, projectId, {
+      reload: () => void this.load(true),
+      saved: (version) => {
+        this.savedVersion = Math.max(this.savedVersion, version);
+      },
+      confirmed: () => {
+        if (!this.saveWhenConfirmed) return;
+        this.saveWhenConfirmed = false;
+        this.save();
+      },
+    });
     editor.on('update', this.handleUpdate);
   }
 
@@ -67,19 +91,28 @@ export class DocumentSession {
     this.pastedFrom.set(taskId, fromTaskId);
   }
 
-  /** Replaces the editor content by the stored document and clears undo history. */
+  /**
+   * Replaces the editor content by the stored document and the steps taken
+   * after it, and clears undo history. Steps of this page not yet taken are
+   * dropped: the engine's document changed underneath them.
+   */
   async load(remote: boolean): Promise<void> {
-    let stored: DocumentJson | null;
+    const openArgs = this.sync.pause();
+    let opened: OpenedDocument;
     try {
-      stored = await this.client.request('query.projectContent', { projectId: this.projectId });
+      opened = await this.client.request('document.open', openArgs);
     } catch (error) {
       console.error('[editor] could not load the document', error);
+      this.sync.resume();
       return;
     }
     if (this.disposed) return;
+    const stored = opened.content;
     const scrollTop = remote ? (this.scroller()?.scrollTop ?? null) : null;
     // The engine bounds spans too; a huge one must not freeze the editor whatever sent it.
     const json = boundTableSpans((stored && typeof stored === 'object' ? stored : kEmptyDocument) as JSONContent);
+    this.saveWhenConfirmed = false;
+    this.savedVersion = opened.version;
     this.loading = true;
     try {
       try {
@@ -92,26 +125,29 @@ export class DocumentSession {
         console.error('[editor] dispatch failed, falling back to setContent', error);
         this.editor.commands.setContent(json as JSONContent, { emitUpdate: false });
       }
-      const { state } = this.editor;
-      this.editor.view.updateState(
-        EditorState.create({ doc: state.doc, plugins: state.plugins, selection: TextSelection.atStart(state.doc) }),
-      );
+      this.editor.view.updateState(this.sync.freshState(this.editor.state.doc, opened.version));
     } finally {
       this.loading = false;
     }
     this.loaded = true;
     this.lastTitle = this.project()?.name ?? this.lastTitle;
+    this.sync.start(opened);
     const scroller = this.scroller();
     if (scrollTop !== null && scroller) scroller.scrollTop = scrollTop;
     this.reconcile(true);
   }
 
-  /** Sends a pending save now (the project is being left or the page hidden). */
+  /**
+   * Sends a pending save now (the project is being left or the page hidden),
+   * with the steps not yet taken ahead of it.
+   */
   flush(): void {
-    if (this.saveTimer === null) return;
-    clearTimeout(this.saveTimer);
+    if (this.saveTimer === null && !this.saveWhenConfirmed && this.foreignSaveTimer === null) return;
+    for (const timer of [this.saveTimer, this.foreignSaveTimer]) if (timer !== null) clearTimeout(timer);
     this.saveTimer = null;
-    this.save();
+    this.foreignSaveTimer = null;
+    this.saveWhenConfirmed = false;
+    this.store(this.sync.pushAll());
   }
 
   dispose(): void {
@@ -121,6 +157,7 @@ export class DocumentSession {
       if (timer !== null) clearTimeout(timer);
     }
     this.editor.off('update', this.handleUpdate);
+    this.sync.dispose();
   }
 
   private readonly handleUpdate = ({
@@ -132,6 +169,11 @@ export class DocumentSession {
   }): void => {
     this.spans.follow([transaction, ...appendedTransactions]);
     if (this.loading || this.disposed || !this.loaded) return;
+    const own = [transaction, ...appendedTransactions].some((tr) => tr.docChanged && !tr.getMeta(kRemoteMeta));
+    if (!own) {
+      this.followForeignChange();
+      return;
+    }
     if (this.saveTimer !== null) clearTimeout(this.saveTimer);
     this.saveTimer = setTimeout(() => {
       this.saveTimer = null;
@@ -163,13 +205,54 @@ export class DocumentSession {
     });
   }
 
+  /**
+   * Another page's steps: its title change is no rename here, and its save
+   * is awaited; when none comes (the page went away), this page saves.
+   */
+  private followForeignChange(): void {
+    // A rename of this page's own still waiting goes ahead.
+    if (this.titleTimer === null) this.lastTitle = documentTitle(this.editor.state.doc) || this.lastTitle;
+    if (this.foreignSaveTimer !== null) return;
+    this.foreignSaveTimer = setTimeout(() => {
+      this.foreignSaveTimer = null;
+      if (this.disposed || this.saveTimer !== null || this.savedVersion >= this.sync.version()) return;
+      this.save();
+    }, kForeignSaveDelayMs);
+  }
+
+  /** Saves once the engine took this page's steps, so the stored document holds them. */
   private save(): void {
+    if (this.disposed || !this.loaded || this.loading) return;
+    if (this.sync.hasUnconfirmed()) {
+      this.saveWhenConfirmed = true;
+      return;
+    }
+    this.store(this.sync.version());
+  }
+
+  /** Sends the document as it is at `version` (its steps all taken by then). */
+  private store(version: number): void {
     const content = new RawJson(this.json.text(this.editor.state.doc));
     const spans = this.spanReports(this.currentSpans());
     this.client
-      .request('document.save', { projectId: this.projectId, content, spans })
-      .then((report) => this.applyReport(report))
+      .request('document.save', { projectId: this.projectId, content, spans, version })
+      .then((report) => {
+        if (report.saved === false) return this.retry(version);
+        this.savedVersion = Math.max(this.savedVersion, version);
+        this.applyReport(report);
+      })
       .catch((error: unknown) => console.error('[editor] save failed', error));
+  }
+
+  /** Another page's steps came first: save again once they are in. */
+  private retry(version: number): void {
+    if (this.disposed || this.saveTimer !== null) return;
+    this.saveTimer = setTimeout(() => {
+      this.saveTimer = null;
+      // They should have come by now; when not, ask for them.
+      if (this.sync.version() <= version) this.sync.catchUp();
+      this.save();
+    }, kSaveDelayMs);
   }
 
   private scheduleTitle(): void {
@@ -194,8 +277,22 @@ export class DocumentSession {
       return text !== undefined && text !== '' && text !== task.text;
     });
     if (!stale) return;
-    void this.client.request('document.syncTaskTexts', { projectId: this.projectId, spans: this.spanReports(spans) });
+    this.client
+      .request('document.syncTaskTexts', {
+        projectId: this.projectId,
+        spans: this.spanReports(spans),
+        version: this.sync.version(),
+      })
+      .then((reply) => {
+        if (reply.stale && !this.disposed) this.textTimer ??= setTimeout(this.syncTextsLater, kSaveDelayMs);
+      })
+      .catch((error: unknown) => console.error('[editor] task text sync failed', error));
   }
+
+  private readonly syncTextsLater = (): void => {
+    this.textTimer = null;
+    this.syncTexts();
+  };
 
   /** Asks the engine to bring the records in line when the span ids and the tasks differ. */
   private reconcile(always: boolean): void {
@@ -207,9 +304,25 @@ export class DocumentSession {
       return;
     }
     this.client
-      .request('document.reconcileTasks', { projectId: this.projectId, spans: this.spanReports(spans) })
-      .then((report) => this.applyReport(report))
+      .request('document.reconcileTasks', {
+        projectId: this.projectId,
+        spans: this.spanReports(spans),
+        version: this.sync.version(),
+      })
+      .then((report) => {
+        // Made from a document behind the engine's: again once the steps are in.
+        if (report.stale) this.retryReconcile(always);
+        else this.applyReport(report);
+      })
       .catch((error: unknown) => console.error('[editor] reconcile failed', error));
+  }
+
+  private retryReconcile(always: boolean): void {
+    if (this.disposed || this.reconcileTimer !== null) return;
+    this.reconcileTimer = setTimeout(() => {
+      this.reconcileTimer = null;
+      this.reconcile(always);
+    }, kSaveDelayMs);
   }
 
   /** Unmarks orphan spans and collapses a selection after tasks came or went. */

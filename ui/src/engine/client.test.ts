@@ -139,6 +139,22 @@ describe('EngineClient', () => {
     expect(socket.lastRequest()).toMatchObject({ op: 'dismissToast', args: { id: 2 } });
   });
 
+  it('hands document events to their listeners and leaves the replica alone', () => {
+    const { client, sockets } = setup();
+    sockets[0]!.open();
+    const seen: string[] = [];
+    let stateChanges = 0;
+    client.subscribeState(() => (stateChanges += 1));
+    const unsubscribe = client.subscribeDocuments((event) => seen.push(`${event.event} ${event.projectId}`));
+    sockets[0]!.deliver({ event: 'document.steps', projectId: 'p', from: 3, steps: [{}], clientIds: ['c'] });
+    sockets[0]!.deliver({ event: 'document.saved', projectId: 'p', version: 4 });
+    sockets[0]!.deliver({ event: 'document.reset', projectId: 'q' });
+    unsubscribe();
+    sockets[0]!.deliver({ event: 'document.reset', projectId: 'p' });
+    expect(seen).toEqual(['document.steps p', 'document.saved p', 'document.reset q']);
+    expect(stateChanges).toBe(0);
+  });
+
   it('drops unreadable frames', () => {
     const { client, sockets } = setup();
     sockets[0]!.open();

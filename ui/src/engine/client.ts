@@ -2,6 +2,7 @@
 // replica kept from state events, toasts, and reconnection with backoff.
 import { Replica } from './replica';
 import type {
+  DocumentEvent,
   EventMessage,
   IncomingMessage,
   OpArgs,
@@ -114,6 +115,7 @@ export class EngineClient {
   private readonly stateListeners_ = new Set<() => void>();
   private readonly toastListeners_ = new Set<() => void>();
   private readonly statusListeners_ = new Set<() => void>();
+  private readonly documentListeners_ = new Set<(event: DocumentEvent) => void>();
 
   constructor(options: EngineClientOptions) {
     this.options_ = {
@@ -225,6 +227,12 @@ export class EngineClient {
     return () => this.toastListeners_.delete(listener);
   };
 
+  /** Steps, saves and resets of the documents this page has open (`document.open`). */
+  subscribeDocuments = (listener: (event: DocumentEvent) => void): (() => void) => {
+    this.documentListeners_.add(listener);
+    return () => this.documentListeners_.delete(listener);
+  };
+
   subscribeStatus = (listener: () => void): (() => void) => {
     this.statusListeners_.add(listener);
     return () => this.statusListeners_.delete(listener);
@@ -272,6 +280,11 @@ export class EngineClient {
         return;
       case 'toastDismissed':
         this.removeToast(message.id);
+        return;
+      case 'document.steps':
+      case 'document.saved':
+      case 'document.reset':
+        for (const listener of [...this.documentListeners_]) listener(message);
         return;
     }
   }

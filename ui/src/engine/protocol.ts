@@ -229,6 +229,13 @@ export type EventMessage =
   | { event: 'state'; version: number; snapshot: Snapshot }
   | { event: 'state'; version: number; patch: Patch }
   | { event: 'toast'; toast: Toast }
-  | { event: 'toastDismissed'; id: number };
+  | { event: 'toastDismissed'; id: number }
+  | DocumentEvent;
+
+/** What the engine tells the pages that have a text project open (see docs/channel.md). */
+export type DocumentEvent =
+  | { event: 'document.steps'; projectId: string; from: number; steps: unknown[]; clientIds: string[] }
+  | { event: 'document.saved'; projectId: string; version: number }
+  | { event: 'document.reset'; projectId: string };
 
 export type IncomingMessage = ResponseMessage | EventMessage;
