@@ -111,6 +111,14 @@ export async function openProject(page, name) {
   await eventually(async () => (await page.locator('main h1').first().textContent()) === name, `the document of ${name}`);
 }
 
+/** Types `text` into a new last paragraph of the open document; the caret stays at its end. */
+export async function typeNewParagraph(page, text) {
+  await page.locator('.text-editor .ProseMirror p').last().click();
+  await page.keyboard.press('Control+End');
+  await page.keyboard.press('Enter');
+  await page.keyboard.type(text);
+}
+
 /** The screen box of the first occurrence of `text` inside one text node of the editor, or null. */
 export function editorTextBox(page, text) {
   return page.evaluate((text) => {

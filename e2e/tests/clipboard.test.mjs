@@ -3,7 +3,7 @@
 // text is pasted into, under a new id; a second paste of the same cut is plain.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { engineRequest, eventually, openProject, projectRow, startApp } from '../harness.mjs';
+import { engineRequest, eventually, openProject, projectRow, startApp, typeNewParagraph } from '../harness.mjs';
 
 let app;
 let page;
@@ -24,14 +24,6 @@ async function selectTaskLine(taskId) {
   await page.keyboard.press('Shift+End');
 }
 
-/** A new last paragraph starting with `text`, the caret at its end. */
-async function newLastParagraph(text) {
-  await editor().locator('p').last().click();
-  await page.keyboard.press('Control+End');
-  await page.keyboard.press('Enter');
-  await page.keyboard.type(text);
-}
-
 before(async () => {
   app = await startApp();
   page = app.page;
@@ -46,7 +38,7 @@ describe('task text through the clipboard', () => {
     const before = await tasksOf('proj-api');
     await selectTaskLine('api-t2');
     await page.keyboard.press('Control+c');
-    await newLastParagraph('Copied: ');
+    await typeNewParagraph(page, 'Copied: ');
     await page.keyboard.press('Control+v');
 
     const pasted = editor().locator('p').last();
@@ -76,7 +68,7 @@ describe('task text through the clipboard', () => {
 
     await openProject(page, 'Data Dashboard');
     const marksBefore = await allMarks().count();
-    await newLastParagraph('Moved: ');
+    await typeNewParagraph(page, 'Moved: ');
     await page.keyboard.press('Control+v');
     await eventually(async () => (await allMarks().count()) === marksBefore + 1, 'the pasted span');
     let moved;
@@ -95,7 +87,7 @@ describe('task text through the clipboard', () => {
 
     // The same cut pasted again arrives as plain text.
     const count = (await tasksOf('proj-dd')).length;
-    await newLastParagraph('Again: ');
+    await typeNewParagraph(page, 'Again: ');
     await page.keyboard.press('Control+v');
     const again = editor().locator('p').last();
     await eventually(async () => (await again.textContent()) === `Again: ${original.text}`, 'the second paste');

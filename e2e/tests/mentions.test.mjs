@@ -4,7 +4,7 @@
 // priority and due date of the task under the caret, each with its toast.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { engineRequest, eventually, openProject, projectRow, screenshot, startApp } from '../harness.mjs';
+import { engineRequest, eventually, openProject, projectRow, screenshot, startApp, typeNewParagraph } from '../harness.mjs';
 
 const kTaskText = 'Create order checkout process';
 const kRenamed = 'Checkout flow rework';
@@ -27,14 +27,6 @@ async function findTask(id) {
   return null;
 }
 
-/** Types a new last paragraph holding `text`. */
-async function typeNewParagraph(text) {
-  await editor().locator('p').last().click();
-  await page.keyboard.press('Control+End');
-  await page.keyboard.press('Enter');
-  await page.keyboard.type(text);
-}
-
 before(async () => {
   app = await startApp();
   page = app.page;
@@ -50,7 +42,7 @@ after(() => app?.close());
 describe('task mentions', () => {
   test('"@" opens the picker, and choosing inserts a live chip and a space', async () => {
     await openProject(page, 'Website Redesign');
-    await typeNewParagraph('Waiting for @check');
+    await typeNewParagraph(page, 'Waiting for @check');
     await picker().waitFor();
     const rows = picker().locator('.mention-picker-row');
     await eventually(async () => (await rows.count()) === 1, 'one candidate for "check"');
@@ -97,7 +89,7 @@ describe('task mentions', () => {
 
   test('deleting the span breaks every chip of the task; undo makes them live again', async () => {
     await openProject(page, 'Mobile App MVP');
-    await typeNewParagraph('Blocked by @rework');
+    await typeNewParagraph(page, 'Blocked by @rework');
     await picker().locator('.mention-picker-row').first().waitFor();
     await page.keyboard.press('Enter');
     await eventually(async () => (await chips().count()) === 1, 'the chip in the task’s own project');

@@ -15,6 +15,7 @@
 #include "core/storage_queue.h"
 #include "core/system_clock.h"
 #include "core/toast_store.h"
+#include "documents/mention_labels.h"
 #include "host/asset_source.h"
 #include "host/bridge_services.h"
 #include "host/channel_hub.h"
@@ -71,6 +72,8 @@ int runHost(const HostOptions& options) {
   ProjectStoreOptions storeOptions;
   storeOptions.detectedLanguage = detectLanguage(systemPreferredLanguages(environment));
   ProjectStore store(storage, clock, timers, toasts, storeOptions);
+  // Stored mention labels follow their task's text.
+  MentionLabelKeeper mentionLabels(store, loop.executor());
   // The assistant bridge (run from the `mcp` settings) and command-line access.
   BridgeServices bridgeServices(store, loop.executor(), *dataDir);
 

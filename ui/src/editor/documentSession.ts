@@ -54,7 +54,8 @@ export class DocumentSession {
   private saveWhenConfirmed = false;
   /** The newest version some page is known to have stored. */
   private savedVersion = -1;
-  private lastTitle: string;
+  /** The title heading's text the editor last saw; only a change of it renames the project. */
+  private lastTitle: string | null = null;
   /** New task id → the id of the cut task a paste brought back. */
   private readonly pastedFrom = new Map<string, string>();
   /** The spans, collected again only when a change touched task-marked text. */
@@ -68,7 +69,6 @@ export class DocumentSession {
     readonly projectId: string,
     private readonly scroller: () => HTMLElement | null,
   ) {
-    this.lastTitle = this.project()?.name ?? '';
     this.sync = new StepSync(editor, client, projectId, {
       reload: () => void this.load(true),
       saved: (version) => {
@@ -130,7 +130,7 @@ export class DocumentSession {
       this.loading = false;
     }
     this.loaded = true;
-    this.lastTitle = this.project()?.name ?? this.lastTitle;
+    this.lastTitle = documentTitle(this.editor.state.doc);
     this.sync.start(opened);
     const scroller = this.scroller();
     if (scrollTop !== null && scroller) scroller.scrollTop = scrollTop;
@@ -255,15 +255,21 @@ export class DocumentSession {
     }, kSaveDelayMs);
   }
 
+  /**
+   * Renames the project 300 ms after the title heading's text last changed. A
+   * heading that merely differs from the name (the project was renamed
+   * elsewhere) renames nothing.
+   */
   private scheduleTitle(): void {
     const title = documentTitle(this.editor.state.doc);
+    if (title === this.lastTitle) return;
+    this.lastTitle = title;
     if (this.titleTimer !== null) clearTimeout(this.titleTimer);
     this.titleTimer = null;
-    if (!title || title === this.lastTitle) return;
+    if (!title) return;
     this.titleTimer = setTimeout(() => {
       this.titleTimer = null;
-      if (this.disposed) return;
-      this.lastTitle = title;
+      if (this.disposed || this.project()?.name === title) return;
       void this.client.request('renameProject', { projectId: this.projectId, name: title });
     }, kTitleDelayMs);
   }

@@ -1,11 +1,13 @@
 // Mention chips in the visible editor: "@" and the task's current text with a
 // status dot, struck through when done, opening the task on click; a broken
 // chip (muted, dashed, "Task deleted") when no project holds the task. Chips
-// redraw whenever the workspace changes.
+// redraw whenever the workspace changes, and their stored labels follow the
+// task's text.
 import type { Node as PMNode } from '@tiptap/pm/model';
 import type { NodeView } from '@tiptap/pm/view';
 import { TaskMention } from '../nodes/taskMention';
 import type { MentionHost } from './mentionHost';
+import { mentionLabelPlugin } from './mentionLabels';
 import './mentions.css';
 
 export interface LiveTaskMentionOptions {
@@ -99,6 +101,11 @@ class TaskMentionChip implements NodeView {
 export const LiveTaskMention = TaskMention.extend<LiveTaskMentionOptions>({
   addOptions() {
     return { host: null };
+  },
+
+  addProseMirrorPlugins() {
+    const host = this.options.host;
+    return host ? [mentionLabelPlugin(host)] : [];
   },
 
   addNodeView() {

@@ -16,6 +16,8 @@ export interface MentionedTask {
 export interface MentionHost {
   /** The live task with this id, or null when no project holds it. */
   findTask(taskId: string): MentionedTask | null;
+  /** Every live task by id; the same map until the workspace changes. */
+  allTasks(): ReadonlyMap<string, MentionedTask>;
   /** The colour of `status` in the project `projectId`. */
   statusColor(projectId: string, status: TaskStatus): string;
   /** The picker's rows for `query`, ordered by the engine. */
@@ -51,6 +53,7 @@ export function createMentionHost(client: EngineClient): MentionHost {
   };
   return {
     findTask: (taskId) => current().tasks.get(taskId) ?? null,
+    allTasks: () => current().tasks,
     statusColor: (projectId, status) => {
       const { state, projects } = current();
       return statusColor(state, projects.get(projectId), status);

@@ -45,6 +45,7 @@ describe('mention chip', () => {
     ({ id: 't1', text, markId: 'm1', status, priority: 'medium', dueDate: null, createdAt: 0, completedAt: null }) as Task;
   const hostWith = (found: Task | null): MentionHost => ({
     findTask: (id) => (found && id === found.id ? { task: found, project: { id: 'p1' } as Project } : null),
+    allTasks: () => new Map(),
     statusColor: (_projectId, status) => `color-${status}`,
     candidates: async () => [],
     openTask: () => undefined,
