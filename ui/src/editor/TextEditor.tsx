@@ -7,6 +7,7 @@ import type { Task } from '../engine/protocol';
 import { useT } from '../i18n';
 import { setActiveTask } from './activeTask';
 import { DocumentSession } from './documentSession';
+import { takeEditorFocus } from './pendingFocus';
 import { buildExtensions } from './extensions';
 import { engineImageHost } from './images/storeImage';
 import { registerOpenEditor } from './openEditors';
@@ -103,6 +104,7 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
     let routeTimer: ReturnType<typeof setTimeout> | undefined;
     let cancelled = false;
     void current.load(false).then(() => {
+      if (!cancelled && takeEditorFocus(projectId)) editor.commands.focus('end');
       if (!cancelled)
         routeTimer = setTimeout(() => {
           followRoute(editor, projectId);

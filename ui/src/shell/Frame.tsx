@@ -1,12 +1,13 @@
 // The window's columns: sidebar, main area and, for a text project, the task
 // panel; on narrow windows the side columns become drawers.
-import { Suspense, useEffect, useRef, useState } from 'react';
+import { Suspense, useEffect, useRef } from 'react';
 import { useActiveTask } from '../editor/activeTask';
 import { useWorkspace } from '../engine/hooks';
 import { useT } from '../i18n';
 import { applyColorVariables } from './frame/colorVariables';
 import { usePanelWidth, useNarrowWindow } from './frame/layoutHooks';
 import { Toasts } from './frame/Toasts';
+import { useDrawer } from './frame/useDrawer';
 import { ViewErrorBoundary } from './frame/ViewErrorBoundary';
 import { Icon } from './Icon';
 import { MainArea } from './MainArea';
@@ -47,8 +48,10 @@ export function Frame() {
   const narrow = useNarrowWindow();
   const sidebar = usePanelWidth(261, 160, 420);
   const taskPanel = usePanelWidth(380, 200, 500, true);
-  const [drawerOpen, setDrawerOpen] = useState(false);
-  const [taskDrawerOpen, setTaskDrawerOpen] = useState(false);
+  const navDrawer = useDrawer();
+  const taskDrawer = useDrawer();
+  const { setOpen: setDrawerOpen, open: drawerOpen } = navDrawer;
+  const { setOpen: setTaskDrawerOpen, open: taskDrawerOpen } = taskDrawer;
   const view = useWorkspace((state) => state.settings.activeView);
   const activeProjectId = useShownProjectId();
   const collapsed = useWorkspace((state) => state.settings.taskPanelCollapsed);
@@ -57,7 +60,7 @@ export function Frame() {
   useEffect(() => {
     setDrawerOpen(false);
     setTaskDrawerOpen(false);
-  }, [view, activeProjectId]);
+  }, [view, activeProjectId, setDrawerOpen, setTaskDrawerOpen]);
 
   const textProject = project && project.kind !== 'canvas' ? project : undefined;
   useDrawerOnTaskPick(textProject?.id ?? null, narrow, () => setTaskDrawerOpen(true));
@@ -69,11 +72,16 @@ export function Frame() {
     <div className={`app-frame${narrow ? ' narrow' : ''}`}>
       {narrow ? (
         <>
-          <button type="button" className="menu-button" aria-label={t('common.openMenu')} title={t('common.openMenu')} onClick={() => setDrawerOpen(true)}>
+          <button
+            ref={navDrawer.button}
+            type="button"
+            className="menu-button"
+            aria-expanded={drawerOpen}
+            aria-label={t('common.openMenu')} title={t('common.openMenu')} onClick={() => setDrawerOpen(true)}>
             <Icon name="menu" size={20} />
           </button>
           <div className={`drawer-backdrop${drawerOpen ? ' open' : ''}`} onClick={() => setDrawerOpen(false)} />
-          <aside className={`sidebar drawer${drawerOpen ? ' open' : ''}`} aria-hidden={!drawerOpen} inert={!drawerOpen}>
+          <aside ref={navDrawer.panel} tabIndex={-1} className={`sidebar drawer${drawerOpen ? ' open' : ''}`} aria-hidden={!drawerOpen} inert={!drawerOpen}>
             <Sidebar />
           </aside>
         </>
@@ -98,11 +106,11 @@ export function Frame() {
       )}
       {textProject && narrow && progress.total > 0 && (
         <>
-          <button type="button" className="tasks-fab" onClick={() => setTaskDrawerOpen(true)}>
+          <button ref={taskDrawer.button} type="button" className="tasks-fab" aria-expanded={taskDrawerOpen} onClick={() => setTaskDrawerOpen(true)}>
             {t('tasks.mobileButton', { done: progress.done, total: progress.total })}
           </button>
           <div className={`drawer-backdrop${taskDrawerOpen ? ' open' : ''}`} onClick={() => setTaskDrawerOpen(false)} />
-          <aside className={`task-drawer${taskDrawerOpen ? ' open' : ''}`} aria-hidden={!taskDrawerOpen} inert={!taskDrawerOpen}>
+          <aside ref={taskDrawer.panel} tabIndex={-1} className={`task-drawer${taskDrawerOpen ? ' open' : ''}`} aria-hidden={!taskDrawerOpen} inert={!taskDrawerOpen}>
             {taskPanelBody(true)}
           </aside>
         </>

@@ -5,6 +5,7 @@ import type { EngineClient } from '../../engine/client';
 import { useEngine } from '../../engine/hooks';
 import type { Folder, Project } from '../../engine/protocol';
 import { t } from '../../i18n';
+import { requestEditorFocus } from '../../editor/pendingFocus';
 import { navigateTo, projectLink } from '../navigation/routes';
 import { SettingsDialog } from '../settings/SettingsDialog';
 import { DeleteFolderDialog } from './DeleteFolderDialog';
@@ -40,6 +41,7 @@ async function createProject(client: EngineClient, name: string, kind: 'text' | 
   const id = await client.request('addProject', { name, kind });
   await client.whenState((state) => state.projects.some((project) => project.id === id));
   if (!folder) {
+    requestEditorFocus(id);
     navigateTo(projectLink(id));
     return;
   }

@@ -7,7 +7,7 @@ import './Modal.css';
 const openDialogs: number[] = [];
 let nextDialogId = 1;
 
-const kFocusable =
+export const kFocusable =
   'a[href], button:not([disabled]), input:not([disabled]), select:not([disabled]), textarea:not([disabled]), [tabindex]:not([tabindex="-1"])';
 
 export interface ModalProps {

@@ -2,15 +2,27 @@
 // elements, the pointer picks a row and a zone, and a drop becomes a move
 // plan that is handed to the engine.
 import { DndContext, DragOverlay, PointerSensor, useSensor, useSensors, type DragMoveEvent, type DragStartEvent } from '@dnd-kit/core';
-import { memo, useCallback, useLayoutEffect, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from 'react';
+import {
+  memo,
+  useCallback,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  type FocusEvent as ReactFocusEvent,
+  type KeyboardEvent as ReactKeyboardEvent,
+  type MouseEvent as ReactMouseEvent,
+} from 'react';
 import type { EngineClient } from '../../engine/client';
 import { useEngine, useWorkspace } from '../../engine/hooks';
+import { useT } from '../../i18n';
 import type { Folder, Project } from '../../engine/protocol';
 import { navigateTo, projectLink } from '../navigation/routes';
 import { reportFailure } from '../reportFailure';
 import { taskProgress } from './ProgressRing';
 import { SidebarContextMenu, type MenuTarget } from './SidebarContextMenu';
 import { FolderRow, FolderRowContent, ProjectRow, ProjectRowContent } from './TreeRows';
+import { treeKeyAction } from './treeKeys';
 import {
   canDropOnRow,
   dropZoneFor,
@@ -226,6 +238,7 @@ function useScrollWindow(element: HTMLElement | null) {
 // heights (names may wrap) replace the estimate as rows appear.
 const TreeBody = memo(function TreeBody({ dragged, intent, register, openMenu }: TreeBodyProps) {
   const client = useEngine();
+  const { t } = useT();
   const folders = useWorkspace((state) => state.folders);
   const projects = useWorkspace((state) => state.projects);
   const activeProjectId = useWorkspace((state) => (state.settings.activeView === 'project' ? state.settings.activeProjectId : null));
@@ -262,6 +275,71 @@ const TreeBody = memo(function TreeBody({ dragged, intent, register, openMenu }:
   // The dragged row stays mounted so the drag keeps its source.
   const draggedIndex = dragged ? rows.findIndex((row) => row.key === `${dragged.kind}:${dragged.id}`) : -1;
 
+  // The keyboard's row: the tree's one Tab stop. It starts on the open
+  // project (else the first row) and follows the focus.
+  const [keyboardKey, setKeyboardKey] = useState<string | null>(null);
+  const pendingFocus = useRef<string | null>(null);
+  const activeKey = activeProjectId ? `project:${activeProjectId}` : null;
+  const indexOf = (key: string | null) => (key ? rows.findIndex((row) => row.key === key) : -1);
+  const keyboardIndex = [indexOf(keyboardKey), indexOf(activeKey), 0].find((index) => index >= 0)!;
+  const tabbableKey = rows[keyboardIndex]?.key ?? null;
+
+  const rowElement = (key: string) => {
+    const [kind, ...rest] = key.split(':');
+    const attribute = kind === 'folder' ? 'data-folder-id' : 'data-project-id';
+    return container?.querySelector<HTMLElement>(`[${attribute}="${CSS.escape(rest.join(':'))}"]`) ?? null;
+  };
+
+  // A row moved to by key may first need to be scrolled into the drawn window.
+  useLayoutEffect(() => {
+    const key = pendingFocus.current;
+    if (!key) return;
+    const element = rowElement(key);
+    if (!element) return;
+    pendingFocus.current = null;
+    element.focus({ preventScroll: true });
+    element.scrollIntoView({ block: 'nearest' });
+  });
+
+  const moveTo = (index: number) => {
+    const row = rows[index];
+    if (!row) return;
+    setKeyboardKey(row.key);
+    pendingFocus.current = row.key;
+    const scroller = container?.closest('.sidebar-scroll');
+    if (scroller instanceof HTMLElement && container && !rowElement(row.key)) {
+      scroller.scrollTop = container.offsetTop + offsets[index]! - scroller.clientHeight / 2;
+    }
+    rowElement(row.key)?.focus({ preventScroll: true });
+    rowElement(row.key)?.scrollIntoView({ block: 'nearest' });
+  };
+
+  const onKeyDown = (event: ReactKeyboardEvent) => {
+    if (event.altKey || event.ctrlKey || event.metaKey || event.shiftKey) return;
+    const keyRows = rows.map((row) => (row.kind === 'folder' ? { depth: row.depth, open: row.folder.isOpen } : { depth: row.depth }));
+    const current = rows.findIndex((row) => row.key === tabbableKey);
+    const action = treeKeyAction(keyRows, current, event.key);
+    if (!action) return;
+    event.preventDefault();
+    if ('move' in action) {
+      moveTo(action.move);
+      return;
+    }
+    const row = rows[action.toggle];
+    if (row?.kind === 'folder') void toggleFolder(row.folder.id);
+  };
+
+  const onFocus = (event: ReactFocusEvent) => {
+    const row = (event.target as HTMLElement).closest<HTMLElement>('[role="treeitem"]');
+    const folderId = row?.getAttribute('data-folder-id');
+    const projectId = row?.getAttribute('data-project-id');
+    const key = folderId ? `folder:${folderId}` : projectId ? `project:${projectId}` : null;
+    if (!key) return;
+    setKeyboardKey(key);
+    // Tab reached the kept row outside the drawn window: bring it into view.
+    if (row?.closest('.tree-offscreen')) moveTo(indexOf(key));
+  };
+
   const measure = useCallback((key: string, element: HTMLElement | null) => {
     if (!element) return;
     const height = element.offsetHeight + 1;
@@ -286,6 +364,7 @@ const TreeBody = memo(function TreeBody({ dragged, intent, register, openMenu }:
     depth,
     dropZone: intent && intent.targetKind === kind && intent.targetId === id ? intent.zone : null,
     dragging: dragged?.kind === kind && dragged.id === id,
+    tabbable: tabbableKey === `${kind}:${id}`,
     register: registerAndMeasure,
     onContextMenu: openMenu,
   });
@@ -310,13 +389,23 @@ const TreeBody = memo(function TreeBody({ dragged, intent, register, openMenu }:
   };
 
   const visible = rows.slice(start, end);
-  const before = draggedIndex >= 0 && draggedIndex < start ? rows[draggedIndex] : undefined;
-  const after = draggedIndex >= end ? rows[draggedIndex] : undefined;
+  // The dragged row and the Tab stop stay mounted when scrolled out of the drawn window.
+  const kept = [...new Set([draggedIndex, keyboardIndex])].filter((index) => index >= 0 && index < rows.length).sort((a, b) => a - b);
+  const before = kept.filter((index) => index < start).map((index) => rows[index]!);
+  const after = kept.filter((index) => index >= end).map((index) => rows[index]!);
   return (
-    <div ref={setContainer} className="sidebar-tree" role="tree" style={{ paddingTop: offsets[start], paddingBottom: offsets[rows.length]! - offsets[end]! }}>
-      {before && <div className="tree-offscreen">{renderRow(before)}</div>}
+    <div
+      ref={setContainer}
+      className="sidebar-tree"
+      role="tree"
+      aria-label={t('sidebar.projectTree')}
+      onKeyDown={onKeyDown}
+      onFocus={onFocus}
+      style={{ paddingTop: offsets[start], paddingBottom: offsets[rows.length]! - offsets[end]! }}
+    >
+      {before.length > 0 && <div className="tree-offscreen">{before.map(renderRow)}</div>}
       {visible.map(renderRow)}
-      {after && <div className="tree-offscreen">{renderRow(after)}</div>}
+      {after.length > 0 && <div className="tree-offscreen">{after.map(renderRow)}</div>}
     </div>
   );
 });

@@ -1,5 +1,6 @@
 // One row of the sidebar tree: a folder (toggles on click) or a project
-// (opens on click). Rows are draggable and report their element for hit tests.
+// (opens on click). Rows are draggable and report their element for hit tests;
+// names keep to one line and show in full as a tooltip.
 import { useDraggable } from '@dnd-kit/core';
 import { memo, type DragEvent, type MouseEvent as ReactMouseEvent } from 'react';
 import { cssColorOrNull } from '../../common/cssColor';
@@ -18,6 +19,8 @@ interface RowShellProps {
   depth: number;
   dropZone: DropZone | null;
   dragging: boolean;
+  /** The tree's one Tab stop (the row the keyboard is on). */
+  tabbable: boolean;
   register: (kind: TreeItemKind, id: string, element: HTMLElement | null) => void;
   onContextMenu: (event: ReactMouseEvent, kind: TreeItemKind, id: string) => void;
 }
@@ -40,7 +43,7 @@ function feedbackClass(dragging: boolean, zone: DropZone | null): string {
 export const FolderRow = memo(function FolderRow(
   props: RowShellProps & { folder: Folder; projectCount: number; done: number; total: number; onToggle: (folderId: string) => void },
 ) {
-  const { folder, depth, dragging, dropZone, projectCount, done, total, onToggle, onContextMenu } = props;
+  const { folder, depth, dragging, dropZone, tabbable, projectCount, done, total, onToggle, onContextMenu } = props;
   const { ref, listeners } = useRow(props);
   return (
     <div
@@ -50,7 +53,7 @@ export const FolderRow = memo(function FolderRow(
       aria-level={depth + 1}
       aria-expanded={folder.isOpen}
       data-parent-id={folder.parentId ?? ''}
-      tabIndex={0}
+      tabIndex={tabbable ? 0 : -1}
       className={`tree-row folder-row ${feedbackClass(dragging, dropZone)}`}
       style={{ paddingLeft: 8 + depth * 14 }}
       data-folder-id={folder.id}
@@ -73,7 +76,9 @@ export function FolderRowContent({ folder, projectCount, progress }: { folder: F
     <>
       <Icon name={folder.isOpen ? 'chevronDown' : 'chevronRight'} size={14} className="tree-chevron" />
       <Icon name={folder.isOpen ? 'folderOpen' : 'folder'} size={16} className={folder.isOpen ? 'tree-folder-icon open' : 'tree-folder-icon'} />
-      <span className="tree-name single-line">{folder.name}</span>
+      <span className="tree-name single-line" title={folder.name}>
+        {folder.name}
+      </span>
       {projectCount > 0 && <span className="tree-count">({projectCount})</span>}
       <ProgressRing done={progress.done} total={progress.total} />
     </>
@@ -81,7 +86,7 @@ export function FolderRowContent({ folder, projectCount, progress }: { folder: F
 }
 
 export const ProjectRow = memo(function ProjectRow(props: RowShellProps & { project: Project; active: boolean; onOpen: (projectId: string) => void }) {
-  const { project, depth, dragging, dropZone, active, onOpen, onContextMenu } = props;
+  const { project, depth, dragging, dropZone, tabbable, active, onOpen, onContextMenu } = props;
   const { ref, listeners } = useRow(props);
   const background = cssColorOrNull(project.fillColor) ?? undefined;
   return (
@@ -91,8 +96,9 @@ export const ProjectRow = memo(function ProjectRow(props: RowShellProps & { proj
       role="treeitem"
       aria-level={depth + 1}
       aria-current={active ? 'page' : undefined}
+      aria-selected={active}
       data-folder-id-of={project.folderId ?? ''}
-      tabIndex={0}
+      tabIndex={tabbable ? 0 : -1}
       className={`tree-row project-row${active ? ' active' : ''}${project.fillColor ? ' filled' : ''} ${feedbackClass(dragging, dropZone)}`}
       style={{ paddingLeft: 8 + depth * 14, background }}
       data-project-id={project.id}
@@ -130,7 +136,7 @@ export function ProjectRowContent({ project, active, progress }: { project: Proj
           <span className="tree-dot" style={{ background: markerColor }} />
         </span>
       )}
-      <span className="tree-name" style={{ color: textColor }}>
+      <span className="tree-name single-line" title={project.name} style={{ color: textColor }}>
         {project.name}
       </span>
       <span
