@@ -13,9 +13,9 @@ export interface Drawer {
   panel: RefObject<HTMLElement | null>;
 }
 
-/** Whether a dialog or menu above the drawer should take Escape first. */
+/** Whether a dialog, menu or popover above the drawer should take Escape first. */
 function somethingAbove(): boolean {
-  return isDialogOpen() || document.querySelector('[role="menu"]') !== null;
+  return isDialogOpen() || document.querySelector('[role="menu"], .task-popover') !== null;
 }
 
 export function useDrawer(): Drawer {
@@ -30,12 +30,13 @@ export function useDrawer(): Drawer {
       const drawer = panel.current;
       const first = drawer?.querySelector<HTMLElement>(kFocusable);
       (first ?? drawer)?.focus();
+      // Heard first (capture), while a menu that closes on the same key is still there.
       const onKeyDown = (event: KeyboardEvent) => {
-        if (event.key !== 'Escape' || event.defaultPrevented || somethingAbove()) return;
+        if (event.key !== 'Escape' || somethingAbove()) return;
         setOpen(false);
       };
-      document.addEventListener('keydown', onKeyDown);
-      return () => document.removeEventListener('keydown', onKeyDown);
+      document.addEventListener('keydown', onKeyDown, true);
+      return () => document.removeEventListener('keydown', onKeyDown, true);
     }
     if (!shown.current) return;
     shown.current = false;
