@@ -33,7 +33,7 @@ const kGroupEntryCounts = {
   projectActions: 7, slashMenu: 24, canvas: 59, slash: 21,
   trash: 15, timeline: 4, dashboard: 28, massEdit: 3,
   nav: 8, daily: 5, decompose: 16, search: 11,
-  project: 9, folder: 12, sidebar: 11, hydration: 2,
+  project: 9, folder: 12, sidebar: 12, hydration: 2,
   storage: 3,
   emptyState: 3, tasks: 11, taskPanel: 14, taskSettings: 4,
   onboarding: 34, colors: 10, mentions: 6, status: 3,
@@ -42,7 +42,7 @@ const kGroupEntryCounts = {
   sort: 6, due: 8, time: 1, units: 3,
 };
 const kGroupCount = 49;
-const kEntryCount = 619;
+const kEntryCount = 620;
 
 const kPlaceholder = /\{([A-Za-z0-9_]+)\}/g;
 
