@@ -23,6 +23,13 @@ async function showProject(client: EngineClient, projectId: string): Promise<voi
   await setView(client, 'project');
 }
 
+/** Clears the address and shows the dashboard, as for any route that leads nowhere. */
+async function leaveForDashboard(client: EngineClient): Promise<void> {
+  window.history.replaceState(window.history.state, '', window.location.pathname + window.location.search);
+  await setActive(client, null);
+  await setView(client, 'dashboard');
+}
+
 /** Applies the current fragment; `fragmentChanged` tells a user navigation from a re-check. */
 export async function applyRoute(client: EngineClient, fragmentChanged: boolean): Promise<void> {
   const route = parseRoute(window.location.hash);
@@ -43,7 +50,15 @@ export async function applyRoute(client: EngineClient, fragmentChanged: boolean)
         await showProject(client, existing.id);
         return;
       }
-      const id = await client.request('ensureDailyNote', { date: route.date });
+      // The engine refuses a day that does not exist (2026-02-30) or that its
+      // calendar does not hold; such an address leads nowhere.
+      let id: string;
+      try {
+        id = await client.request('ensureDailyNote', { date: route.date });
+      } catch {
+        if (parseRoute(window.location.hash).kind === 'daily') await leaveForDashboard(client);
+        return;
+      }
       await client.whenState((next) => next.projects.some((project) => project.id === id));
       await showProject(client, id);
       return;
@@ -55,9 +70,7 @@ export async function applyRoute(client: EngineClient, fragmentChanged: boolean)
         return;
       }
       if (!state.hydrated) return;
-      window.history.replaceState(window.history.state, '', window.location.pathname + window.location.search);
-      await setActive(client, null);
-      await setView(client, 'dashboard');
+      await leaveForDashboard(client);
       return;
     }
   }
