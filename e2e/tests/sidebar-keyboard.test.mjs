@@ -101,7 +101,8 @@ describe('the sidebar tree by keyboard', () => {
 });
 
 describe('long names and new projects', () => {
-  const kLong = `Quarterly planning ${'and a very long tail of words '.repeat(10)}end`.slice(0, 300);
+  // 300 characters that end in a letter (a name is stored trimmed).
+  const kLong = `Quarterly planning ${'and a very long tail of words '.repeat(10)}`.slice(0, 299).trimEnd().padEnd(300, 'x');
 
   test('a project made with the dialog takes the focus into its document', async () => {
     await page.getByRole('button', { name: 'New project', exact: true }).click();
