@@ -38,10 +38,24 @@ AssistantBridge::~AssistantBridge() {
 std::optional<std::string> AssistantBridge::startMcpBridge(std::uint16_t port,
                                                            const std::string& token) {
   server_->mcp_set_catalog(catalogJson());
-  return server_->mcp_start(port, token);
+  startError_ = server_->mcp_start(port, token);
+  return startError_;
 }
 
-void AssistantBridge::stopMcpBridge() { server_->mcp_stop(); }
+void AssistantBridge::stopMcpBridge() {
+  startError_.reset();
+  server_->mcp_stop();
+}
+
+std::optional<std::string> refuseBridgeThatDidNotStart(ProjectStore& store,
+                                                       const AssistantBridge& bridge) {
+  const WorkspaceSettings& settings = store.state().settings;
+  if (!settings.mcpEnabled() || bridge.running() || !bridge.startError()) return std::nullopt;
+  std::string reason = "the assistant bridge could not start on port " +
+                       std::to_string(settings.mcpPort()) + ": " + *bridge.startError();
+  store.setMcpSettings({{"enabled", false}});
+  return reason;
+}
 
 ToolResult AssistantBridge::runTool(const std::string& name, const nlohmann::json& args) {
   return callTool(name, args, handlers_);

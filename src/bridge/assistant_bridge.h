@@ -31,6 +31,9 @@ class AssistantBridge {
   void stopMcpBridge();
 
   bool running() const { return server_->running(); }
+  // Why the last start failed (the port in use, say); cleared by a stop or a
+  // start that succeeds.
+  const std::optional<std::string>& startError() const { return startError_; }
   std::optional<std::uint16_t> boundPort() const { return server_->boundPort(); }
   // Runs one tool directly (the command line's path; engine thread).
   ToolResult runTool(const std::string& name, const nlohmann::json& args);
@@ -41,7 +44,15 @@ class AssistantBridge {
   // Tells work posted to the engine thread whether this object still lives.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::unique_ptr<McpServer> server_;
+  std::optional<std::string> startError_;
 };
+
+// After a change of the `mcp` settings (the activation below has already
+// acted on it): when the bridge was to run but could not start, switches it
+// off again and answers the reason for the caller, so enabling a bridge on a
+// port in use is an error to whoever asked rather than a line in the log.
+std::optional<std::string> refuseBridgeThatDidNotStart(ProjectStore& store,
+                                                       const AssistantBridge& bridge);
 
 // Keeps the bridge in line with the `mcp` settings once the workspace is
 // loaded: enabled with a token -> running on the configured port with that

@@ -3,6 +3,7 @@
 #include "bridge/assistant_bridge.h"
 #include "bridge/call_tool.h"
 #include "bridge/setting_commands.h"
+#include "core/project_store.h"
 
 namespace veltra {
 
@@ -22,10 +23,21 @@ void runEngineCommand(ProjectStore& store, AssistantBridge& bridge, const std::s
       store,
       [&]() -> ToolResult {
         if (name == kSettingsGetCommand) return getSetting(store, settingName(args));
+        if (name == kBridgeEndpointCommand) {
+          const WorkspaceSettings& settings = store.state().settings;
+          return ToolResult::success({{"enabled", settings.mcpEnabled() && bridge.running()},
+                                      {"port", bridge.boundPort().value_or(settings.mcpPort())}});
+        }
         if (name == kSettingsSetCommand) {
           const nlohmann::json value =
               args.is_object() && args.contains("value") ? args["value"] : nlohmann::json();
-          return setSetting(store, settingName(args), value);
+          ToolResult result = setSetting(store, settingName(args), value);
+          if (result.ok && settingName(args) == "mcp") {
+            if (auto refused = refuseBridgeThatDidNotStart(store, bridge)) {
+              return ToolResult::failure(*refused);
+            }
+          }
+          return result;
         }
         return bridge.runTool(name, args);
       },

@@ -14,6 +14,8 @@ class ProjectStore;
 // Names of the command-line requests that are not assistant tools.
 inline constexpr const char* kSettingsGetCommand = "settings.get";  // args {name}
 inline constexpr const char* kSettingsSetCommand = "settings.set";  // args {name, value}
+// Where the assistant bridge listens: {enabled, port} (never the token).
+inline constexpr const char* kBridgeEndpointCommand = "mcp.endpoint";
 
 // Runs one command-line request on the engine thread: an assistant tool by
 // its name, or one of the settings commands above. Replies once its writes

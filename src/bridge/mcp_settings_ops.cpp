@@ -29,7 +29,7 @@ std::optional<nlohmann::json> mcpPortPatch(const WorkspaceSettings& settings,
   int port = kDefaultMcpPort;
   if (entered.is_number()) {
     const double value = entered.get<double>();
-    if (value >= 1 && value <= 65535 && std::floor(value) == value) port = static_cast<int>(value);
+    if (value >= kMinMcpPort && value <= kMaxMcpPort && std::floor(value) == value) port = static_cast<int>(value);
   }
   return nlohmann::json{{"port", port}};
 }

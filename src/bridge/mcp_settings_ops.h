@@ -15,6 +15,9 @@ namespace veltra {
 
 inline constexpr std::size_t kMcpTokenLength = 32;
 inline constexpr int kDefaultMcpPort = 8765;
+// Ports the bridge may use: ones a user's program can listen on.
+inline constexpr int kMinMcpPort = 1024;
+inline constexpr int kMaxMcpPort = 65535;
 
 // The switch: `enabled` flipped, with the current token, or a new one when
 // there is none yet.
@@ -25,7 +28,7 @@ nlohmann::json mcpTogglePatch(const WorkspaceSettings& settings, const IdGenerat
 std::optional<nlohmann::json> mcpRegenerateTokenPatch(const WorkspaceSettings& settings,
                                                       const IdGenerator& makeId);
 
-// The port field: the entered number when it is a whole number from 1 to
+// The port field: the entered number when it is a whole number from 1024 to
 // 65535, else the default port. nullopt while the bridge is enabled.
 std::optional<nlohmann::json> mcpPortPatch(const WorkspaceSettings& settings,
                                            const nlohmann::json& entered);

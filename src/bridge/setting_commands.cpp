@@ -3,94 +3,132 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <optional>
 
+#include "bridge/mcp_settings_ops.h"
+#include "core/calendar.h"
 #include "core/project_store.h"
 
 namespace veltra {
 
 namespace {
 
-using Setter = std::function<std::optional<std::string>(ProjectStore&, const nlohmann::json&)>;
+using Refusal = std::optional<std::string>;
+using Setter = std::function<Refusal(ProjectStore&, const nlohmann::json&)>;
 
-std::optional<std::string> expectBoolean(const std::string& name, const nlohmann::json& value) {
-  if (value.is_boolean()) return std::nullopt;
-  return name + " must be true or false";
-}
-
-Setter booleanSetter(const std::string& name, void (ProjectStore::*setter)(bool)) {
-  return [name, setter](ProjectStore& store, const nlohmann::json& value) {
-    if (auto error = expectBoolean(name, value)) return error;
+Setter booleanSetter(void (ProjectStore::*setter)(bool)) {
+  return [setter](ProjectStore& store, const nlohmann::json& value) -> Refusal {
+    if (!value.is_boolean()) return "expected true or false";
     (store.*setter)(value.get<bool>());
-    return std::optional<std::string>();
+    return std::nullopt;
   };
 }
 
-Setter recordSetter(const std::string& name, void (ProjectStore::*setter)(const nlohmann::json&)) {
-  return [name, setter](ProjectStore& store, const nlohmann::json& value) {
-    if (!value.is_object()) return std::optional<std::string>(name + " must be an object");
+Setter recordSetter(void (ProjectStore::*setter)(const nlohmann::json&)) {
+  return [setter](ProjectStore& store, const nlohmann::json& value) -> Refusal {
+    if (!value.is_object()) return "expected an object";
     (store.*setter)(value);
-    return std::optional<std::string>();
-  };
-}
-
-Setter textSetter(const std::string& name, void (ProjectStore::*setter)(const std::string&)) {
-  return [name, setter](ProjectStore& store, const nlohmann::json& value) {
-    if (!value.is_string()) return std::optional<std::string>(name + " must be a string");
-    (store.*setter)(value.get<std::string>());
-    return std::optional<std::string>();
+    return std::nullopt;
   };
 }
 
 template <typename Enum>
-Setter enumSetter(const std::string& name, std::optional<Enum> (*parse)(std::string_view),
-                  void (ProjectStore::*setter)(Enum)) {
-  return [name, parse, setter](ProjectStore& store, const nlohmann::json& value) {
+Setter enumSetter(std::optional<Enum> (*parse)(std::string_view), void (ProjectStore::*setter)(Enum),
+                  std::string expected) {
+  return [parse, setter, expected](ProjectStore& store, const nlohmann::json& value) -> Refusal {
     const auto parsed = value.is_string() ? parse(value.get<std::string>()) : std::nullopt;
-    if (!parsed) return std::optional<std::string>("invalid " + name + ": " + value.dump());
+    if (!parsed) return expected;
     (store.*setter)(*parsed);
-    return std::optional<std::string>();
+    return std::nullopt;
   };
 }
 
-Setter onboardingSetter(const std::string& name, OnboardingTour tour) {
-  return [name, tour](ProjectStore& store, const nlohmann::json& value) {
-    if (auto error = expectBoolean(name, value)) return error;
-    // A finished tour stays finished.
-    if (!value.get<bool>()) return std::optional<std::string>(name + " can only be set to true");
+// A finished tour stays finished, so only true is taken.
+Setter onboardingSetter(OnboardingTour tour) {
+  return [tour](ProjectStore& store, const nlohmann::json& value) -> Refusal {
+    if (value != true) return "expected true (a finished tour stays finished)";
     store.setOnboardingDone(tour);
-    return std::optional<std::string>();
+    return std::nullopt;
   };
+}
+
+Refusal setActiveProjectId(ProjectStore& store, const nlohmann::json& value) {
+  if (!value.is_null() && !value.is_string()) return "expected a string or null";
+  store.setActiveProject(value.is_null() ? std::nullopt : std::optional(value.get<std::string>()));
+  return std::nullopt;
+}
+
+Refusal setLanguage(ProjectStore& store, const nlohmann::json& value) {
+  if (!value.is_string()) return "expected a string";
+  store.setLanguage(value.get<std::string>());
+  return std::nullopt;
+}
+
+// Zones are stored by the names the settings list offers; an alias the
+// platform knows (US/Eastern) is stored as that name (America/New_York).
+Refusal setTimezone(ProjectStore& store, const nlohmann::json& value) {
+  if (!value.is_string()) return "expected a string";
+  const std::string zone = value.get<std::string>();
+  if (zone.empty()) {
+    store.setTimezone(zone);
+    return std::nullopt;
+  }
+  const std::optional<std::string> listed = listedTimeZone(zone);
+  if (!listed) return "unknown time zone " + zone;
+  store.setTimezone(*listed);
+  return std::nullopt;
+}
+
+// The bridge record: only its own fields, each of its own type; a port the
+// bridge can listen on without privileges; a token long enough not to be
+// guessed. Enabling without a token makes one.
+Refusal setMcp(ProjectStore& store, const nlohmann::json& value) {
+  if (!value.is_object()) return "expected an object";
+  nlohmann::json patch = value;
+  for (const auto& [key, field] : value.items()) {
+    if (key == "enabled") {
+      if (!field.is_boolean()) return "enabled must be true or false";
+    } else if (key == "port") {
+      if (!field.is_number_integer() || field.get<std::int64_t>() < kMinMcpPort ||
+          field.get<std::int64_t>() > kMaxMcpPort) {
+        return "port must be a whole number from " + std::to_string(kMinMcpPort) + " to " +
+               std::to_string(kMaxMcpPort);
+      }
+    } else if (key == "token") {
+      if (!field.is_string()) return "token must be a string";
+      const std::size_t length = field.get_ref<const std::string&>().size();
+      if (length != 0 && length < kMcpTokenLength) {
+        return "token must be at least " + std::to_string(kMcpTokenLength) + " characters";
+      }
+    } else {
+      return "unknown field " + key + " (expected enabled, port or token)";
+    }
+  }
+  const WorkspaceSettings& current = store.state().settings;
+  const bool enabled = patch.value("enabled", current.mcpEnabled());
+  const std::string token = patch.value("token", current.mcpToken());
+  if (enabled && token.empty()) patch["token"] = generateId(kMcpTokenLength);
+  store.setMcpSettings(patch);
+  return std::nullopt;
 }
 
 const std::map<std::string, Setter>& setters() {
   static const std::map<std::string, Setter> table = {
-      {"activeProjectId",
-       [](ProjectStore& store, const nlohmann::json& value) {
-         if (!value.is_null() && !value.is_string()) {
-           return std::optional<std::string>("activeProjectId must be a string or null");
-         }
-         store.setActiveProject(value.is_null() ? std::nullopt
-                                                : std::optional(value.get<std::string>()));
-         return std::optional<std::string>();
-       }},
-      {"activeView", enumSetter<MainView>("activeView", parseMainView, &ProjectStore::setActiveView)},
-      {"theme", enumSetter<Theme>("theme", parseTheme, &ProjectStore::setTheme)},
-      {"language", textSetter("language", &ProjectStore::setLanguage)},
-      {"timezone", textSetter("timezone", &ProjectStore::setTimezone)},
-      {"allTasksViewSettings",
-       recordSetter("allTasksViewSettings", &ProjectStore::setAllTasksViewSettings)},
-      {"taskPanelCollapsed",
-       booleanSetter("taskPanelCollapsed", &ProjectStore::setTaskPanelCollapsed)},
-      {"showTaskContext", booleanSetter("showTaskContext", &ProjectStore::setShowTaskContext)},
-      {"colors", recordSetter("colors", &ProjectStore::setColors)},
-      {"notifications", recordSetter("notifications", &ProjectStore::setNotificationSettings)},
-      {"pushEnabled", booleanSetter("pushEnabled", &ProjectStore::setPushEnabled)},
-      {"mcp", recordSetter("mcp", &ProjectStore::setMcpSettings)},
-      {"canvasSnap", booleanSetter("canvasSnap", &ProjectStore::setCanvasSnap)},
-      {"onboardingBasicDone", onboardingSetter("onboardingBasicDone", OnboardingTour::Basic)},
-      {"onboardingAdvancedDone",
-       onboardingSetter("onboardingAdvancedDone", OnboardingTour::Advanced)},
+      {"activeProjectId", setActiveProjectId},
+      {"activeView", enumSetter<MainView>(parseMainView, &ProjectStore::setActiveView,
+                                          "expected project, dashboard, allTasks, trash or decompose")},
+      {"theme", enumSetter<Theme>(parseTheme, &ProjectStore::setTheme, "expected system, dark or light")},
+      {"language", setLanguage},
+      {"timezone", setTimezone},
+      {"allTasksViewSettings", recordSetter(&ProjectStore::setAllTasksViewSettings)},
+      {"taskPanelCollapsed", booleanSetter(&ProjectStore::setTaskPanelCollapsed)},
+      {"showTaskContext", booleanSetter(&ProjectStore::setShowTaskContext)},
+      {"colors", recordSetter(&ProjectStore::setColors)},
+      {"notifications", recordSetter(&ProjectStore::setNotificationSettings)},
+      {"pushEnabled", booleanSetter(&ProjectStore::setPushEnabled)},
+      {"mcp", setMcp},
+      {"canvasSnap", booleanSetter(&ProjectStore::setCanvasSnap)},
+      {"onboardingBasicDone", onboardingSetter(OnboardingTour::Basic)},
+      {"onboardingAdvancedDone", onboardingSetter(OnboardingTour::Advanced)},
   };
   return table;
 }
@@ -102,15 +140,21 @@ bool isKnownSetting(const std::string& name) {
 
 }  // namespace
 
+std::optional<std::string> applySetting(ProjectStore& store, const std::string& name,
+                                        const nlohmann::json& value) {
+  const auto setter = setters().find(name);
+  if (setter == setters().end()) return "unknown setting " + name;
+  return setter->second(store, value);
+}
+
 ToolResult getSetting(const ProjectStore& store, const std::string& name) {
   if (!isKnownSetting(name)) return ToolResult::failure("unknown setting: " + name);
   return ToolResult::success(settingsMetaValue(store.state().settings, name));
 }
 
 ToolResult setSetting(ProjectStore& store, const std::string& name, const nlohmann::json& value) {
-  const auto setter = setters().find(name);
-  if (setter == setters().end()) return ToolResult::failure("unknown setting: " + name);
-  if (auto error = setter->second(store, value)) return ToolResult::failure(std::move(*error));
+  if (setters().find(name) == setters().end()) return ToolResult::failure("unknown setting: " + name);
+  if (auto why = applySetting(store, name, value)) return ToolResult::failure("invalid " + name + ": " + *why);
   return getSetting(store, name);
 }
 

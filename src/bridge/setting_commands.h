@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -10,16 +11,22 @@ namespace veltra {
 
 class ProjectStore;
 
-// One workspace setting read or written by name from outside the interface
-// (the command line). Names are the settings' stored names ("theme", "mcp",
-// ...); values are their JSON forms. Engine thread only.
+// One workspace setting read or written by name, for every door: the
+// channel's setters, the command line and the assistant side all apply
+// settings through this one table. Names are the settings' stored names
+// ("theme", "mcp", ...); values are their JSON forms. Engine thread only.
+
+// Checks `value` for the setting `name` and applies it through the store's
+// setter (records are merged into the current ones). Answers why it was
+// refused ("expected system, dark or light"), and then nothing changed.
+std::optional<std::string> applySetting(ProjectStore& store, const std::string& name,
+                                        const nlohmann::json& value);
 
 // The setting's current value; failure "unknown setting: {name}".
 ToolResult getSetting(const ProjectStore& store, const std::string& name);
 
-// Applies `value` through the store's setter for `name` (records are merged
-// into the current ones) and returns the resulting value. A value of the
-// wrong shape fails with a message and changes nothing.
+// `applySetting`, answering the resulting value or the failure
+// "invalid {name}: {why}" ("unknown setting: {name}" for a name not in the table).
 ToolResult setSetting(ProjectStore& store, const std::string& name, const nlohmann::json& value);
 
 }  // namespace veltra

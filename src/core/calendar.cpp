@@ -134,6 +134,20 @@ std::vector<std::string> supportedTimeZones() {
   return zones;
 }
 
+std::optional<std::string> listedTimeZone(std::string_view zone) {
+  const std::vector<std::string> zones = supportedTimeZones();
+  const auto listed = [&](const std::string& name) {
+    return std::binary_search(zones.begin(), zones.end(), name);
+  };
+  if (listed(std::string(zone))) return std::string(zone);
+  const std::optional<std::string> canonical = icuCanonicalId(zone);
+  if (!canonical) return std::nullopt;
+  for (const std::string& name : {ianaName(*canonical), *canonical}) {
+    if (listed(name)) return name;
+  }
+  return std::nullopt;
+}
+
 WallClockParts wallClockParts(Millis instant, const std::string& zone) {
   const Millis local = instant + offsetMillis(instant, zone);
   const std::int64_t days = floorDiv(local, kMillisPerDay);

@@ -1,70 +1,49 @@
-// Settings operations of the channel.
-#include "core/calendar.h"
+// Settings operations of the channel. Each reads its argument and applies it
+// through the settings table every door shares, so the channel, the command
+// line and the assistant side accept and refuse the same values.
+#include "bridge/assistant_bridge.h"
+#include "bridge/setting_commands.h"
 #include "core/project_store.h"
 #include "host/channel_ops.h"
 
 namespace veltra {
+namespace {
+
+// The op `op` sets the setting `setting` to its argument `key`; a refused
+// value is the error "invalid argument {key}: {why}" and changes nothing.
+void addSettingOp(OpTable& table, ProjectStore& store, const std::string& op, const char* key,
+                  const std::string& setting) {
+  table.add(op, [&store, key, setting](const OpArgs& args) -> nlohmann::json {
+    if (const auto why = applySetting(store, setting, args.value(key))) OpArgs::invalid(key, *why);
+    return nullptr;
+  });
+}
+
+}  // namespace
 
 void registerSettingsOps(OpTable& table, const OpContext& context) {
   ProjectStore& store = context.store;
 
-  table.add("setActiveView", [&store](const OpArgs& args) -> nlohmann::json {
-    const auto view = parseMainView(args.string("view"));
-    if (!view) OpArgs::invalid("view", "expected project, dashboard, allTasks, trash or decompose");
-    store.setActiveView(*view);
-    return nullptr;
+  addSettingOp(table, store, "setActiveView", "view", "activeView");
+  addSettingOp(table, store, "setTheme", "theme", "theme");
+  addSettingOp(table, store, "setLanguage", "language", "language");
+  addSettingOp(table, store, "setTimezone", "timezone", "timezone");
+  addSettingOp(table, store, "setTaskPanelCollapsed", "collapsed", "taskPanelCollapsed");
+  addSettingOp(table, store, "setShowTaskContext", "show", "showTaskContext");
+  addSettingOp(table, store, "setPushEnabled", "enabled", "pushEnabled");
+  addSettingOp(table, store, "setCanvasSnap", "snap", "canvasSnap");
+  addSettingOp(table, store, "setNotificationSettings", "partial", "notifications");
+  table.addOutcome("setMcpSettings", [&store, bridge = context.bridge](const OpArgs& args) {
+    if (const auto why = applySetting(store, "mcp", args.value("partial"))) OpArgs::invalid("partial", *why);
+    const auto refused = bridge ? refuseBridgeThatDidNotStart(store, *bridge) : std::nullopt;
+    return refused ? OpOutcome::failure(*refused) : OpOutcome::success();
   });
-  table.add("setTheme", [&store](const OpArgs& args) -> nlohmann::json {
-    const auto theme = parseTheme(args.string("theme"));
-    if (!theme) OpArgs::invalid("theme", "expected system, dark or light");
-    store.setTheme(*theme);
-    return nullptr;
-  });
-  table.add("setLanguage", [&store](const OpArgs& args) -> nlohmann::json {
-    store.setLanguage(args.string("language"));
-    return nullptr;
-  });
-  table.add("setTimezone", [&store](const OpArgs& args) -> nlohmann::json {
-    const std::string zone = args.string("timezone");
-    if (!zone.empty() && !isKnownTimeZone(zone)) OpArgs::invalid("timezone", "unknown time zone " + zone);
-    store.setTimezone(zone);
-    return nullptr;
-  });
-  table.add("setTaskPanelCollapsed", [&store](const OpArgs& args) -> nlohmann::json {
-    store.setTaskPanelCollapsed(args.boolean("collapsed"));
-    return nullptr;
-  });
-  table.add("setShowTaskContext", [&store](const OpArgs& args) -> nlohmann::json {
-    store.setShowTaskContext(args.boolean("show"));
-    return nullptr;
-  });
-  table.add("setPushEnabled", [&store](const OpArgs& args) -> nlohmann::json {
-    store.setPushEnabled(args.boolean("enabled"));
-    return nullptr;
-  });
-  table.add("setCanvasSnap", [&store](const OpArgs& args) -> nlohmann::json {
-    store.setCanvasSnap(args.boolean("snap"));
-    return nullptr;
-  });
-  table.add("setNotificationSettings", [&store](const OpArgs& args) -> nlohmann::json {
-    store.setNotificationSettings(args.object("partial"));
-    return nullptr;
-  });
-  table.add("setMcpSettings", [&store](const OpArgs& args) -> nlohmann::json {
-    store.setMcpSettings(args.object("partial"));
-    return nullptr;
-  });
-  table.add("setColors", [&store](const OpArgs& args) -> nlohmann::json {
-    store.setColors(args.object("partial"));
-    return nullptr;
-  });
-  table.add("setAllTasksViewSettings", [&store](const OpArgs& args) -> nlohmann::json {
-    store.setAllTasksViewSettings(args.object("partial"));
-    return nullptr;
-  });
+  addSettingOp(table, store, "setColors", "partial", "colors");
+  addSettingOp(table, store, "setAllTasksViewSettings", "partial", "allTasksViewSettings");
   table.add("setOnboardingDone", [&store](const OpArgs& args) -> nlohmann::json {
     const std::string tour = args.string("tour");
-    store.setOnboardingDone(tour == "basic" ? OnboardingTour::Basic : OnboardingTour::Advanced);
+    if (tour != "basic" && tour != "advanced") OpArgs::invalid("tour", "expected basic or advanced");
+    applySetting(store, tour == "basic" ? "onboardingBasicDone" : "onboardingAdvancedDone", true);
     return nullptr;
   });
 }
