@@ -79,14 +79,16 @@ ChannelAccessDecision checkChannelAccess(const ChannelRequestInfo& request, std:
   if (const auto fromQuery = queryParameter(request.target, "token")) {
     if (tokensEqual(*fromQuery, token)) return {ChannelAccess::Allowed, true};
   }
-  if (const auto fromCookie = cookieValue(request.cookie, kSessionCookieName)) {
+  if (const auto fromCookie = cookieValue(request.cookie, sessionCookieName(port))) {
     if (tokensEqual(*fromCookie, token)) return {ChannelAccess::Allowed, false};
   }
   return {ChannelAccess::Unauthorized, false};
 }
 
-std::string sessionCookie(std::string_view token) {
-  return std::string(kSessionCookieName) + "=" + std::string(token) +
+std::string sessionCookieName(unsigned short port) { return "veltra_session_" + std::to_string(port); }
+
+std::string sessionCookie(std::string_view token, unsigned short port) {
+  return sessionCookieName(port) + "=" + std::string(token) +
          "; HttpOnly; SameSite=Strict; Path=/";
 }
 

@@ -27,17 +27,21 @@ struct ChannelAccessDecision {
   bool tokenFromQuery = false;
 };
 
-inline constexpr std::string_view kSessionCookieName = "veltra_session";
+// The session cookie's name for the engine on `port` ("veltra_session_8123").
+// Cookies ignore ports, so every service on 127.0.0.1 shares one cookie jar:
+// a name of its own keeps two engines (and other local services) from
+// receiving or overwriting each other's token.
+std::string sessionCookieName(unsigned short port);
 
 // The rules of the channel: Host must be 127.0.0.1:PORT or localhost:PORT; an
 // Origin, when sent, must be http:// followed by one of those; the session
-// token must come as `?token=` or as the `veltra_session` cookie. Host and
+// token must come as `?token=` or as the session cookie of this port. Host and
 // Origin are checked before the token. Tokens are compared in constant time.
 ChannelAccessDecision checkChannelAccess(const ChannelRequestInfo& request, std::string_view token,
                                          unsigned short port);
 
 // The Set-Cookie value that keeps the session after the first page load.
-std::string sessionCookie(std::string_view token);
+std::string sessionCookie(std::string_view token, unsigned short port);
 
 // The path part of a request target ("/a/b?x=1" -> "/a/b").
 std::string_view targetPath(std::string_view target);

@@ -6,6 +6,7 @@
 #include <boost/asio/ip/address_v4.hpp>
 
 #include "host/asset_source.h"
+#include "host/content_security_policy.h"
 #include "host/ws_session.h"
 
 namespace veltra {
@@ -15,7 +16,7 @@ using asio::ip::tcp;
 
 ChannelServer::ChannelServer(asio::io_context& context, std::string token,
                              const AssetSource& assets, ChannelListener& listener)
-    : io_(context), acceptor_(context), listener_(listener) {
+    : io_(context), acceptor_(context), acceptRetry_(context), listener_(listener) {
   context_->token = std::move(token);
   context_->assets = &assets;
   context_->upgrade = [this, alive = std::weak_ptr<bool>(alive_)](
@@ -33,6 +34,12 @@ ChannelServer::ChannelServer(asio::io_context& context, std::string token,
 
 ChannelServer::~ChannelServer() { close(); }
 
+void ChannelServer::setLimits(const ChannelLimits& limits) {
+  limits_ = limits;
+  context_->anonymousTimeout = limits.anonymousTimeout;
+  context_->requestTimeout = limits.requestTimeout;
+}
+
 std::optional<std::string> ChannelServer::listen(unsigned short port) {
   boost::system::error_code error;
   const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
@@ -45,6 +52,8 @@ std::optional<std::string> ChannelServer::listen(unsigned short port) {
     return "cannot listen on 127.0.0.1:" + std::to_string(port) + ": " + error.message();
   }
   context_->port = acceptor_.local_endpoint().port();
+  const auto index = context_->assets ? context_->assets->find("/index.html", false) : std::nullopt;
+  context_->contentSecurityPolicy = contentSecurityPolicy(index ? index->body : "", context_->port);
   accept();
   return std::nullopt;
 }
@@ -53,14 +62,29 @@ void ChannelServer::accept() {
   acceptor_.async_accept([this, alive = std::weak_ptr<bool>(alive_)](
                              boost::system::error_code error, tcp::socket socket) {
     if (alive.expired() || !acceptor_.is_open()) return;
-    if (!error) {
-      // A reply follows its state event at once; without this, Nagle's
-      // algorithm holds the reply until the page acknowledges the event,
-      // which a delayed acknowledgement puts off by about 40 ms.
-      boost::system::error_code ignored;
-      socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<HttpSession>(std::move(socket), context_)->start();
+    if (error) {
+      // Out of descriptors and the like: pause instead of failing again at
+      // once in a loop on the engine thread.
+      std::cerr << "[host] accept failed: " << error.message() << "\n";
+      acceptRetry_.expires_after(limits_.acceptRetry);
+      acceptRetry_.async_wait([this, alive](boost::system::error_code) {
+        if (!alive.expired() && acceptor_.is_open()) accept();
+      });
+      return;
     }
+    // A reply follows its state event at once; without this, Nagle's
+    // algorithm holds the reply until the page acknowledges the event,
+    // which a delayed acknowledgement puts off by about 40 ms.
+    boost::system::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    // A session lives while it has I/O in flight; an upgraded one hands its
+    // connection over to the WebSocket and ends.
+    std::erase_if(httpSessions_, [](const auto& weak) { return weak.expired(); });
+    if (httpSessions_.size() < limits_.maxConnections) {
+      auto session = std::make_shared<HttpSession>(std::move(socket), context_);
+      httpSessions_.push_back(session);
+      session->start();
+    }  // else the socket closes as it goes out of scope
     accept();
   });
 }
@@ -82,6 +106,7 @@ void ChannelServer::broadcast(const std::shared_ptr<const std::string>& text) {
 void ChannelServer::close() {
   boost::system::error_code ignored;
   acceptor_.close(ignored);
+  acceptRetry_.cancel();
   const auto open = livePeers();
   peers_.clear();
   for (const auto& peer : open) peer->close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 
 #include "host/channel_peer.h"
 #include "host/http_session.h"
@@ -15,7 +17,19 @@
 namespace veltra {
 
 class AssetSource;
+class HttpSession;
 class WsSession;
+
+// Bounds on what connections may hold, so that a local stranger cannot exhaust
+// the engine: at most `maxConnections` plain HTTP connections at once (further
+// ones are closed at once), the read deadlines of HttpSessionContext, and a
+// pause before accepting again after accepting failed (descriptors exhausted).
+struct ChannelLimits {
+  std::size_t maxConnections = 64;
+  std::chrono::milliseconds anonymousTimeout = std::chrono::seconds(5);
+  std::chrono::milliseconds requestTimeout = std::chrono::seconds(30);
+  std::chrono::milliseconds acceptRetry = std::chrono::milliseconds(250);
+};
 
 // The interface channel: HTTP for the interface files and a WebSocket at /ipc,
 // on 127.0.0.1 only, guarded by the session token and the Host/Origin rules.
@@ -35,6 +49,8 @@ class ChannelServer {
   // Serves stored pictures at /images/<hash> through `loader`. Call before
   // `listen`.
   void serveImages(ImageLoader loader) { context_->loadImage = std::move(loader); }
+  // Replaces the default limits. Call before `listen`.
+  void setLimits(const ChannelLimits& limits);
 
   // Sends one text frame to every open WebSocket connection.
   void broadcast(const std::shared_ptr<const std::string>& text);
@@ -47,6 +63,9 @@ class ChannelServer {
 
   boost::asio::io_context& io_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  boost::asio::steady_timer acceptRetry_;
+  ChannelLimits limits_;
+  std::vector<std::weak_ptr<HttpSession>> httpSessions_;
   ChannelListener& listener_;
   std::shared_ptr<HttpSessionContext> context_ = std::make_shared<HttpSessionContext>();
   std::unordered_map<WsSession*, std::weak_ptr<WsSession>> peers_;

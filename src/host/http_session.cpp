@@ -17,7 +17,6 @@ namespace http = beast::http;
 
 namespace {
 
-constexpr auto kRequestTimeout = std::chrono::seconds(30);
 constexpr std::uint64_t kMaxRequestBodyBytes = 64 * 1024;
 
 ChannelAccessDecision accessOf(const HttpRequest& request, const HttpSessionContext& context) {
@@ -28,9 +27,20 @@ ChannelAccessDecision accessOf(const HttpRequest& request, const HttpSessionCont
                             context.token, context.port);
 }
 
-HttpResponse textResponse(const HttpRequest& request, http::status status, std::string text) {
+// Every answer: no other page may frame the interface, and what it runs and
+// reaches is limited to the engine's own files and origin.
+void setPageGuards(HttpResponse& response, const HttpSessionContext& context) {
+  if (!context.contentSecurityPolicy.empty()) {
+    response.set("Content-Security-Policy", context.contentSecurityPolicy);
+  }
+  response.set("X-Frame-Options", "DENY");
+}
+
+HttpResponse textResponse(const HttpRequest& request, const HttpSessionContext& context,
+                          http::status status, std::string text) {
   HttpResponse response{status, request.version()};
   response.set(http::field::server, "veltra");
+  setPageGuards(response, context);
   response.set(http::field::content_type, "text/plain; charset=utf-8");
   response.set(http::field::cache_control, "no-store");
   response.keep_alive(request.keep_alive());
@@ -49,18 +59,18 @@ bool acceptsGzip(const HttpRequest& request) {
 HttpResponse respondToHttpRequest(const HttpRequest& request, const HttpSessionContext& context) {
   const ChannelAccessDecision decision = accessOf(request, context);
   if (decision.access == ChannelAccess::Forbidden) {
-    return textResponse(request, http::status::forbidden, "Forbidden\n");
+    return textResponse(request, context, http::status::forbidden, "Forbidden\n");
   }
   if (decision.access == ChannelAccess::Unauthorized) {
-    return textResponse(request, http::status::unauthorized,
+    return textResponse(request, context, http::status::unauthorized,
                         "Open the address that Veltra printed when it started.\n");
   }
   if (request.method() != http::verb::get) {
-    return textResponse(request, http::status::method_not_allowed, "Method not allowed\n");
+    return textResponse(request, context, http::status::method_not_allowed, "Method not allowed\n");
   }
   const std::string_view path = targetPath(request.target());
   auto asset = context.assets ? context.assets->find(path, acceptsGzip(request)) : std::nullopt;
-  if (!asset) return textResponse(request, http::status::not_found, "Not found\n");
+  if (!asset) return textResponse(request, context, http::status::not_found, "Not found\n");
 
   HttpResponse response{http::status::ok, request.version()};
   response.set(http::field::server, "veltra");
@@ -71,9 +81,10 @@ HttpResponse respondToHttpRequest(const HttpRequest& request, const HttpSessionC
   response.set(http::field::cache_control,
                path.starts_with("/assets/") ? "public, max-age=31536000, immutable" : "no-cache");
   response.set("X-Content-Type-Options", "nosniff");
+  setPageGuards(response, context);
   // The page's address may carry the token: never pass it on as a referrer.
   response.set("Referrer-Policy", "no-referrer");
-  if (decision.tokenFromQuery) response.set(http::field::set_cookie, sessionCookie(context.token));
+  if (decision.tokenFromQuery) response.set(http::field::set_cookie, sessionCookie(context.token, context.port));
   response.keep_alive(request.keep_alive());
   response.body() = std::move(asset->body);
   response.prepare_payload();
@@ -96,7 +107,7 @@ void HttpSession::read() {
   parser_.emplace();
   parser_->body_limit(kMaxRequestBodyBytes);
   parser_->header_limit(16 * 1024);
-  stream_.expires_after(kRequestTimeout);
+  stream_.expires_after(authenticated_ ? context_->requestTimeout : context_->anonymousTimeout);
   http::async_read(stream_, buffer_, *parser_,
                    [self = shared_from_this()](beast::error_code error, std::size_t) {
                      if (error) return self->close();
@@ -105,8 +116,9 @@ void HttpSession::read() {
 }
 
 void HttpSession::handle(HttpRequest request) {
+  const ChannelAccessDecision decision = accessOf(request, *context_);
+  authenticated_ = decision.access == ChannelAccess::Allowed;
   if (beast::websocket::is_upgrade(request)) {
-    const ChannelAccessDecision decision = accessOf(request, *context_);
     if (decision.access == ChannelAccess::Allowed && targetPath(request.target()) == "/ipc" &&
         context_->upgrade) {
       context_->upgrade(std::move(stream_), std::move(request));
@@ -114,13 +126,16 @@ void HttpSession::handle(HttpRequest request) {
     }
     HttpResponse refusal = respondToHttpRequest(request, *context_);
     if (refusal.result() == http::status::ok) {
-      refusal = textResponse(request, http::status::not_found, "Not found\n");
+      refusal = textResponse(request, *context_, http::status::not_found, "Not found\n");
     }
     refusal.keep_alive(false);
     return write(std::move(refusal));
   }
   if (serveImage(request)) return;
-  write(respondToHttpRequest(request, *context_));
+  HttpResponse response = respondToHttpRequest(request, *context_);
+  // A refused request does not keep its connection.
+  if (!authenticated_) response.keep_alive(false);
+  write(std::move(response));
 }
 
 bool HttpSession::serveImage(const HttpRequest& request) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,12 +27,19 @@ struct HttpSessionContext {
   std::string token;
   unsigned short port = 0;
   const AssetSource* assets = nullptr;
+  // Sent with every answer to a plain request (see content_security_policy.h).
+  std::string contentSecurityPolicy;
   // Takes over the connection of an accepted WebSocket upgrade at /ipc.
   std::function<void(boost::beast::tcp_stream,
                      boost::beast::http::request<boost::beast::http::string_body>)>
       upgrade;
   // Serves GET /images/<hash> when set.
   ImageLoader loadImage;
+  // How long a connection may take to send a request, before and after one
+  // of its requests has shown the token: a stranger cannot hold connections
+  // open for long.
+  std::chrono::milliseconds anonymousTimeout = std::chrono::seconds(5);
+  std::chrono::milliseconds requestTimeout = std::chrono::seconds(30);
 };
 
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
@@ -62,6 +70,7 @@ class HttpSession final : public std::enable_shared_from_this<HttpSession> {
   boost::beast::flat_buffer buffer_;
   std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
   std::shared_ptr<const HttpSessionContext> context_;
+  bool authenticated_ = false;  // a request of this connection showed the token
 };
 
 }  // namespace veltra

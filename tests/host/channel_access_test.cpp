@@ -27,9 +27,16 @@ TEST(ChannelAccessTest, TokenInQueryAsksForTheCookie) {
   EXPECT_EQ(fromQuery.access, ChannelAccess::Allowed);
   EXPECT_TRUE(fromQuery.tokenFromQuery);
   const auto fromCookie =
-      checkChannelAccess({"localhost:80", "http://localhost:80", "veltra_session=t0k", "/"}, "t0k", 80);
+      checkChannelAccess({"localhost:80", "http://localhost:80", "veltra_session_80=t0k", "/"}, "t0k", 80);
   EXPECT_EQ(fromCookie.access, ChannelAccess::Allowed);
   EXPECT_FALSE(fromCookie.tokenFromQuery);
+  // Another engine's cookie (or the name every port once shared) is not this one's.
+  for (const char* cookie : {"veltra_session_81=t0k", "veltra_session=t0k"}) {
+    EXPECT_EQ(checkChannelAccess({"localhost:80", std::nullopt, cookie, "/"}, "t0k", 80).access,
+              ChannelAccess::Unauthorized)
+        << cookie;
+  }
+  EXPECT_EQ(sessionCookie("t0k", 80), "veltra_session_80=t0k; HttpOnly; SameSite=Strict; Path=/");
 }
 
 }  // namespace

@@ -43,9 +43,10 @@ const std::vector<AccessCase> kAccessCases = {
     {"no token", "/", {}, 401},
     {"wrong token", "/?token=wrong-token-wrong-token-wrong-to", {}, 401},
     {"token of another length", "/?token=%T0", {}, 401},
-    {"wrong cookie", "/", {{"Cookie", "veltra_session=nope"}}, 401},
+    {"wrong cookie", "/", {{"Cookie", "veltra_session_%P=nope"}}, 401},
+    {"cookie of another port", "/", {{"Cookie", "veltra_session_1=%T; veltra_session=%T"}}, 401},
     {"token in query", "/?token=%T", {}, 200},
-    {"token in cookie", "/", {{"Cookie", "a=b; veltra_session=%T"}}, 200},
+    {"token in cookie", "/", {{"Cookie", "a=b; veltra_session_%P=%T"}}, 200},
     {"localhost host", "/?token=%T", {{"Host", "localhost:%P"}}, 200},
     {"own origin", "/?token=%T", {{"Origin", "http://127.0.0.1:%P"}}, 200},
     {"foreign host", "/?token=%T", {{"Host", "evil.example:%P"}}, 403},
@@ -86,7 +87,7 @@ TEST_F(ChannelServerTest, FirstPageLoadSetsTheSessionCookieAndServesTheInterface
   HttpReply reply = httpGet(engine_.port(), withToken("/"));
   ASSERT_EQ(reply.status, 200u);
   EXPECT_EQ(reply.headers["Set-Cookie"],
-            std::string("veltra_session=") + EngineHarness::kToken +
+            "veltra_session_" + std::to_string(engine_.port()) + "=" + EngineHarness::kToken +
                 "; HttpOnly; SameSite=Strict; Path=/");
   EXPECT_EQ(reply.headers["Content-Type"], "text/html; charset=utf-8");
   EXPECT_NE(reply.body.find("<html"), std::string::npos);

@@ -71,7 +71,7 @@ class EngineHarness {
   static constexpr const char* kToken = "test-token-0123456789abcdefghijk";
 
   // `startFrom`, when given, is a database file copied in as the workspace.
-  explicit EngineHarness(const std::filesystem::path& startFrom = {})
+  explicit EngineHarness(const std::filesystem::path& startFrom = {}, const ChannelLimits& limits = {})
       : storage_(databaseIn(directory_.path(), startFrom), loop_.executor(), clock_),
         timers_(loop_.context()),
         toasts_(timers_),
@@ -87,6 +87,7 @@ class EngineHarness {
     server_->serveImages([this](const std::string& hash, auto done) {
       images_.loadImage(hash, std::move(done));
     });
+    server_->setLimits(limits);
     if (auto error = server_->listen(0)) throw std::runtime_error(*error);
     loop_.start();
     auto loaded = std::make_shared<std::promise<void>>();

@@ -4,6 +4,7 @@
 
 #include "channel_client.h"
 #include "core/image_references.h"
+#include "host/channel_access.h"
 #include "engine_harness.h"
 
 namespace veltra {
@@ -32,7 +33,7 @@ class ImageOpsTest : public ::testing::Test {
   }
 
   testing::HttpReply get(const std::string& path, testing::Headers headers = {}) {
-    headers.try_emplace("Cookie", std::string("veltra_session=") + EngineHarness::kToken);
+    headers.try_emplace("Cookie", sessionCookieName(engine_.port()) + "=" + EngineHarness::kToken);
     return httpGet(engine_.port(), path, std::move(headers));
   }
 
@@ -63,7 +64,7 @@ TEST_F(ImageOpsTest, AStoredPictureIsServedToThePageAsItsBytes) {
 TEST_F(ImageOpsTest, PicturesAreRefusedWithoutTheTokenOrFromAForeignHost) {
   const std::string hash = save(std::string("data:image/png;base64,") + kPngBase64)["result"]["hash"];
   EXPECT_EQ(httpGet(engine_.port(), "/images/" + hash).status, 401u);
-  EXPECT_EQ(get("/images/" + hash, {{"Cookie", "veltra_session=wrong-token-0123456789abcdefghij"}}).status,
+  EXPECT_EQ(get("/images/" + hash, {{"Cookie", sessionCookieName(engine_.port()) + "=wrong-token-0123456789abcdefghij"}}).status,
             401u);
   EXPECT_EQ(get("/images/" + hash, {{"Host", "evil.example:80"}}).status, 403u);
   EXPECT_EQ(get("/images/" + hash, {{"Origin", "http://evil.example"}}).status, 403u);
