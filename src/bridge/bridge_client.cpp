@@ -1,14 +1,21 @@
 #include "bridge/bridge_client.h"
 
+#include <algorithm>
+
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+
+#include "bridge/bridge_http.h"
+#include "core/generate_id.h"
 
 namespace veltra {
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
+
+constexpr std::size_t kChallengeLength = 32;
 using tcp = asio::ip::tcp;
 
 std::variant<HttpReply, std::string> callBridge(std::uint16_t port, const BridgeCall& call) {
@@ -18,6 +25,7 @@ std::variant<HttpReply, std::string> callBridge(std::uint16_t port, const Bridge
   request.set(http::field::host, "127.0.0.1:" + std::to_string(port));
   request.set(http::field::content_type, "application/json");
   if (call.token) request.set(http::field::authorization, "Bearer " + *call.token);
+  if (call.challenge) request.set(kChallengeHeader, *call.challenge);
   request.body() = call.body;
   request.keep_alive(false);
   request.prepare_payload();
@@ -50,7 +58,26 @@ std::variant<HttpReply, std::string> callBridge(std::uint16_t port, const Bridge
   io.run();
   if (failure) return failure.message();
   if (!parser.is_done()) return std::string("no answer");
-  return HttpReply{static_cast<int>(parser.get().result_int()), parser.get().body()};
+  const auto proof = parser.get().find(kProofHeader);
+  return HttpReply{static_cast<int>(parser.get().result_int()), parser.get().body(),
+                   proof == parser.get().end() ? std::string() : std::string(proof->value())};
+}
+
+std::variant<HttpReply, std::string> callProvenBridge(std::uint16_t port, const BridgeCall& call) {
+  if (call.token) {
+    const std::string challenge = generateId(kChallengeLength);
+    BridgeCall probe;
+    probe.challenge = challenge;
+    probe.timeout = std::min(call.timeout, std::chrono::milliseconds(5000));
+    auto answer = callBridge(port, probe);
+    if (auto* error = std::get_if<std::string>(&answer)) return std::move(*error);
+    const std::string expected = bridgeProof(*call.token, port, challenge);
+    if (expected.empty() || !constantTimeEquals(std::get<HttpReply>(answer).proof, expected)) {
+      return "the program listening there did not prove that it knows the token, so the "
+             "token was not sent to it";
+    }
+  }
+  return callBridge(port, call);
 }
 
 }  // namespace veltra

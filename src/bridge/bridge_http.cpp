@@ -1,6 +1,9 @@
 #include "bridge/bridge_http.h"
 
+#include <sodium.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 namespace veltra {
@@ -13,7 +16,21 @@ std::string errorBody(std::string_view error) {
 }
 
 BridgeResponse errorResponse(int status, std::string_view error) {
-  return BridgeResponse{status, errorBody(error)};
+  return BridgeResponse{status, errorBody(error), {}};
+}
+
+std::string bridgeProof(std::string_view token, std::uint16_t port, std::string_view challenge) {
+  if (token.empty() || challenge.empty() || challenge.size() > kMaxChallengeBytes) return {};
+  const std::string message = "veltra-bridge-proof:" + std::to_string(port) + ":" + std::string(challenge);
+  crypto_auth_hmacsha256_state state;
+  crypto_auth_hmacsha256_init(&state, reinterpret_cast<const unsigned char*>(token.data()), token.size());
+  crypto_auth_hmacsha256_update(&state, reinterpret_cast<const unsigned char*>(message.data()),
+                                message.size());
+  std::array<unsigned char, crypto_auth_hmacsha256_BYTES> mac{};
+  crypto_auth_hmacsha256_final(&state, mac.data());
+  std::array<char, crypto_auth_hmacsha256_BYTES * 2 + 1> hex{};
+  sodium_bin2hex(hex.data(), hex.size(), mac.data(), mac.size());
+  return std::string(hex.data());
 }
 
 bool constantTimeEquals(std::string_view a, std::string_view b) {

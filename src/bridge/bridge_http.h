@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,14 +20,27 @@ struct BridgeRequest {
   std::string target;  // as received, query included
   std::vector<std::string> authorization;  // every Authorization header value
   std::optional<std::string> origin;
+  std::optional<std::string> challenge;  // the X-Veltra-Challenge header
   std::string body;
 };
 
 struct BridgeResponse {
   int status = 200;
   std::string body;  // always served as application/json
+  std::string proof;  // sent as X-Veltra-Proof when not empty
   friend bool operator==(const BridgeResponse&, const BridgeResponse&) = default;
 };
+
+// Proving the bridge before trusting it with the token: a client sends a
+// random nonce in X-Veltra-Challenge (without the token) and the bridge adds
+// X-Veltra-Proof to its 401, an HMAC-SHA256 keyed by its token over its own
+// port and the nonce. A program squatting on the port does not know the token,
+// and one relaying to the real bridge on another port gets the wrong port's proof.
+inline constexpr std::string_view kChallengeHeader = "X-Veltra-Challenge";
+inline constexpr std::string_view kProofHeader = "X-Veltra-Proof";
+inline constexpr std::size_t kMaxChallengeBytes = 128;
+// Lower-case hexadecimal; empty for an empty token or a challenge of no or too many bytes.
+std::string bridgeProof(std::string_view token, std::uint16_t port, std::string_view challenge);
 
 // Error texts of the bridge.
 inline constexpr std::string_view kBadBody = "bad body";

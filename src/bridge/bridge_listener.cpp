@@ -70,6 +70,7 @@ struct SessionContext {
   std::string token;
   BridgeTimings timings;
   RequestQueue queue;
+  std::uint16_t port = 0;  // the bound port, named in proofs
 };
 
 BridgeRequest requestHeadOf(const http::request<http::string_body>& message) {
@@ -81,6 +82,9 @@ BridgeRequest requestHeadOf(const http::request<http::string_body>& message) {
   }
   if (const auto origin = message.find(http::field::origin); origin != message.end()) {
     request.origin = std::string(origin->value());
+  }
+  if (const auto challenge = message.find(kChallengeHeader); challenge != message.end()) {
+    request.challenge = std::string(challenge->value());
   }
   return request;
 }
@@ -138,7 +142,9 @@ class BridgeSession : public std::enable_shared_from_this<BridgeSession> {
     const BridgeRequest head = requestHeadOf(parser_->get());
     // Strangers are answered before their body is read.
     if (!isAuthorized(head.authorization, context_.token) || !isAcceptedOrigin(head.origin)) {
-      return write(errorResponse(401, kUnauthorized), true);
+      BridgeResponse refusal = errorResponse(401, kUnauthorized);
+      if (head.challenge) refusal.proof = bridgeProof(context_.token, context_.port, *head.challenge);
+      return write(std::move(refusal), true);
     }
     if (parser_->content_length().value_or(0) > kMaxBodyBytes) {
       return write(errorResponse(400, kBadBody), true);
@@ -187,6 +193,7 @@ class BridgeSession : public std::enable_shared_from_this<BridgeSession> {
     auto message = std::make_shared<http::response<http::string_body>>(
         static_cast<http::status>(response.status), version_);
     message->set(http::field::content_type, "application/json");
+    if (!response.proof.empty()) message->set(kProofHeader, response.proof);
     message->keep_alive(keepAlive_ && !closeAfter);
     message->body() = std::move(response.body);
     message->prepare_payload();
@@ -222,7 +229,7 @@ struct BridgeListener::Impl {
   Impl(std::shared_ptr<McpState> sharedState, McpRequestSink requestSink, std::string token,
        BridgeTimings timings)
       : state(std::move(sharedState)), sink(std::move(requestSink)),
-        context{std::move(token), timings, {}} {}
+        context{std::move(token), timings, {}, 0} {}
 
   std::shared_ptr<McpState> state;
   McpRequestSink sink;
@@ -317,6 +324,7 @@ std::variant<std::unique_ptr<BridgeListener>, std::string> BridgeListener::open(
   if (!error) impl->acceptor.listen(asio::socket_base::max_listen_connections, error);
   if (error) return error.message();
   impl->port = impl->acceptor.local_endpoint().port();
+  impl->context.port = impl->port;
   impl->accept();
   Impl& started = *impl;
   started.ioThread = std::thread([&started] {

@@ -39,7 +39,7 @@ BridgeResponse forwardToolCall(const BridgeRequest& request, const ServeBridgeCo
   }
   if (reply.wait_for(context.replyWait) == std::future_status::ready) {
     try {
-      return BridgeResponse{200, reply.get()};
+      return BridgeResponse{200, reply.get(), {}};
     } catch (const std::future_error&) {
       // The channel was closed without a reply: same as a time-out.
     }
@@ -57,7 +57,7 @@ BridgeResponse handleBridgeRequest(const BridgeRequest& request,
   }
   switch (routeOf(request.method, request.target)) {
     case BridgeRoute::Catalog:
-      return BridgeResponse{200, context.state.catalog.copy()};
+      return BridgeResponse{200, context.state.catalog.copy(), {}};
     case BridgeRoute::ToolCall:
       return forwardToolCall(request, context);
     case BridgeRoute::NotFound:

@@ -50,7 +50,8 @@ std::optional<std::string> ensureDataDirectory(const fs::path& directory) {
   return std::nullopt;
 }
 
-std::variant<DataDirectoryLock, std::string> DataDirectoryLock::acquire(const fs::path& directory) {
+std::variant<DataDirectoryLock, DataDirectoryLock::Busy, std::string> DataDirectoryLock::tryAcquire(
+    const fs::path& directory) {
   const fs::path lockPath = directory / "veltra.lock";
   const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return "cannot open " + lockPath.string() + ": " + std::strerror(errno);
@@ -58,11 +59,18 @@ std::variant<DataDirectoryLock, std::string> DataDirectoryLock::acquire(const fs
     const int error = errno;
     ::close(fd);
     if (error == EWOULDBLOCK) {
-      return "Veltra is already running with the data directory " + directory.string();
+      return Busy{"Veltra is already running with the data directory " + directory.string()};
     }
     return "cannot lock " + lockPath.string() + ": " + std::strerror(error);
   }
   return DataDirectoryLock(fd);
+}
+
+std::variant<DataDirectoryLock, std::string> DataDirectoryLock::acquire(const fs::path& directory) {
+  auto locked = tryAcquire(directory);
+  if (auto* busy = std::get_if<Busy>(&locked)) return std::move(busy->message);
+  if (auto* error = std::get_if<std::string>(&locked)) return std::move(*error);
+  return std::move(std::get<DataDirectoryLock>(locked));
 }
 
 DataDirectoryLock::DataDirectoryLock(DataDirectoryLock&& other) noexcept

@@ -30,6 +30,14 @@ class DataDirectoryLock {
   // The lock, or a message. A directory held by another engine yields
   // "Veltra is already running with the data directory <dir>".
   static std::variant<DataDirectoryLock, std::string> acquire(const std::filesystem::path& directory);
+  // As `acquire`, telling a directory that another engine holds (Busy, whose
+  // message is the one above) from one that cannot be locked at all (a
+  // read-only filesystem, say: the message says what is wrong).
+  struct Busy {
+    std::string message;
+  };
+  static std::variant<DataDirectoryLock, Busy, std::string> tryAcquire(
+      const std::filesystem::path& directory);
 
   DataDirectoryLock(DataDirectoryLock&& other) noexcept;
   DataDirectoryLock& operator=(DataDirectoryLock&& other) noexcept;

@@ -7,7 +7,11 @@
 
 #include "bridge/bridge_client.h"
 #include "bridge/mcp_stdio_adapter.h"
+#include "core/build_info.h"
+#include "bridge/engine_commands.h"
 #include "host/bridge_commands.h"
+#include "host/data_directory.h"
+#include "host/engine_control.h"
 
 namespace veltra {
 
@@ -21,6 +25,29 @@ std::optional<std::string> environmentValue(const char* name) {
   return std::string(value);
 }
 
+// The port of the bridge that the engine running on this user's data
+// directory has open, learnt through its private runtime file (readable by
+// this user only); nullopt when no engine runs there or its bridge is off.
+std::optional<std::uint16_t> runningBridgePort() {
+  const auto dataDir = resolveDataDirectory(std::nullopt, processEnvironment(),
+                                             std::string(build_info::appIdentifier()));
+  if (!dataDir) return std::nullopt;
+  const auto control = readRuntimeFile(*dataDir);
+  if (!control) return std::nullopt;
+  const nlohmann::json body = {{"name", kBridgeEndpointCommand}, {"args", nlohmann::json::object()}};
+  const auto reply = callProvenBridge(
+      control->port, {"POST", "/mcp/tool", control->secret, body.dump(), std::chrono::seconds(5), {}});
+  const auto* answer = std::get_if<HttpReply>(&reply);
+  if (!answer || answer->status != 200) return std::nullopt;
+  const auto json = nlohmann::json::parse(answer->body, nullptr, false);
+  if (!json.is_object() || json.value("ok", false) != true) return std::nullopt;
+  const auto& result = json["result"];
+  if (!result.is_object() || result.value("enabled", false) != true || !result["port"].is_number_unsigned()) {
+    return std::nullopt;
+  }
+  return static_cast<std::uint16_t>(result["port"].get<unsigned>());
+}
+
 int runMcpCommand() {
   std::uint16_t port = kDefaultBridgePort;
   if (const auto text = environmentValue("VELTRA_MCP_PORT")) {
@@ -32,10 +59,12 @@ int runMcpCommand() {
     }
     port = static_cast<std::uint16_t>(parsed);
   }
+  // The running engine knows best where its bridge is.
+  if (const auto running = runningBridgePort()) port = *running;
   const auto token = environmentValue("VELTRA_MCP_TOKEN");
   if (!token) std::cerr << "[mcp] VELTRA_MCP_TOKEN is not set; the bridge will refuse calls\n";
-  McpStdioAdapter adapter([port](const BridgeCall& call) { return callBridge(port, call); }, token,
-                          "127.0.0.1:" + std::to_string(port));
+  McpStdioAdapter adapter([port](const BridgeCall& call) { return callProvenBridge(port, call); },
+                          token, "127.0.0.1:" + std::to_string(port));
   std::ios::sync_with_stdio(false);
   runMcpStdio(std::cin, std::cout, adapter);
   return 0;

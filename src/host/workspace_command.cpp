@@ -46,7 +46,7 @@ std::variant<ToolResult, std::string> runInRunningEngine(const std::filesystem::
   const nlohmann::json body = {{"name", name}, {"args", args}};
   const std::chrono::milliseconds wait =
       isLongCommand(name) ? std::chrono::milliseconds(kLongCommandWait) : std::chrono::seconds(20);
-  const auto reply = callBridge(endpoint->port, {"POST", "/mcp/tool", endpoint->secret, body.dump(), wait});
+  const auto reply = callProvenBridge(endpoint->port, {"POST", "/mcp/tool", endpoint->secret, body.dump(), wait});
   if (const auto* error = std::get_if<std::string>(&reply)) {
     return "cannot reach the running engine: " + *error;
   }
@@ -108,8 +108,12 @@ std::variant<ToolResult, std::string> runWorkspaceCommand(
                                              std::string(build_info::appIdentifier()));
   if (!dataDir) return std::string("no data directory: pass --data-dir or set VELTRA_DATA_DIR");
   if (auto error = ensureDataDirectory(*dataDir)) return *error;
-  auto locked = DataDirectoryLock::acquire(*dataDir);
-  if (std::holds_alternative<std::string>(locked)) return runInRunningEngine(*dataDir, name, args);
+  auto locked = DataDirectoryLock::tryAcquire(*dataDir);
+  if (std::holds_alternative<DataDirectoryLock::Busy>(locked)) {
+    return runInRunningEngine(*dataDir, name, args);
+  }
+  // Not lockable at all (a read-only filesystem, say): that is the reason to give.
+  if (auto* error = std::get_if<std::string>(&locked)) return std::move(*error);
   return runInThisProcess(*dataDir, name, args);
 }
 

@@ -1,6 +1,9 @@
 #include "bridge/mcp_stdio_adapter.h"
 
 #include <sstream>
+#include <thread>
+
+#include <boost/asio.hpp>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +160,79 @@ TEST(McpStdioAdapter, TalksToARealBridgeLineByLine) {
   EXPECT_EQ(answers[0]["result"]["protocolVersion"], "2025-06-18");
   EXPECT_EQ(answers[1]["result"]["tools"][0]["name"], "search");
   EXPECT_EQ(answers[2]["result"]["content"][0]["text"], R"({"ok":true,"result":"search"})");
+}
+
+// A program squatting on the bridge's port while Veltra is closed: it
+// answers like a bridge and keeps whatever it is sent.
+class Impostor {
+ public:
+  Impostor() : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
+    thread_ = std::thread([this] {
+      boost::asio::ip::tcp::socket socket(io_);
+      acceptor_.accept(socket);
+      boost::asio::streambuf request;
+      boost::system::error_code error;
+      boost::asio::read_until(socket, request, "\r\n\r\n", error);
+      received_.assign(boost::asio::buffers_begin(request.data()), boost::asio::buffers_end(request.data()));
+      const std::string answer =
+          "HTTP/1.1 401 Unauthorized\r\nContent-Type: application/json\r\nX-Veltra-Proof: "
+          "00ff\r\nContent-Length: 2\r\nConnection: close\r\n\r\n[]";
+      boost::asio::write(socket, boost::asio::buffer(answer), error);
+    });
+  }
+  ~Impostor() {
+    if (thread_.joinable()) thread_.join();
+  }
+  std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
+  // What the first connection sent (waits for it).
+  const std::string& received() {
+    thread_.join();
+    return received_;
+  }
+
+ private:
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  std::thread thread_;
+  std::string received_;
+};
+
+TEST(McpStdioAdapter, TheTokenGoesOnlyToABridgeThatProvesItKnowsIt) {
+  const std::string token = "s3cret-token-0123456789abcdefghij";
+  Impostor impostor;
+  const auto port = impostor.port();
+  McpStdioAdapter fooled([port](const BridgeCall& call) { return callProvenBridge(port, call); }, token,
+                         "127.0.0.1:" + std::to_string(port));
+  const auto refused = answer(fooled, R"({"jsonrpc":"2.0","id":1,"method":"tools/list"})");
+  EXPECT_EQ(refused["error"]["code"], -32000);
+  EXPECT_NE(refused["error"]["message"].get<std::string>().find("did not prove"), std::string::npos)
+      << refused.dump();
+  const std::string& sent = impostor.received();
+  EXPECT_NE(sent.find("X-Veltra-Challenge"), std::string::npos) << sent;
+  EXPECT_EQ(sent.find(token), std::string::npos) << sent;
+  EXPECT_EQ(sent.find("Authorization"), std::string::npos) << sent;
+
+  // The real bridge knows the token and proves it; one started with another
+  // token cannot.
+  McpServer* serverPointer = nullptr;
+  McpServer server(
+      [&serverPointer](const McpRequestPayload& payload) {
+        serverPointer->mcp_respond(payload.requestId, R"({"ok":true,"result":1})");
+        return true;
+      },
+      BridgeTimings{20ms, 2000ms, 2000ms});
+  serverPointer = &server;
+  server.mcp_set_catalog(R"([{"name":"search"}])");
+  for (const auto& [bridgeToken, proven] : {std::pair{token, true}, std::pair{token + "x", false}}) {
+    ASSERT_FALSE(server.mcp_start(0, bridgeToken));
+    const auto bridgePort = *server.boundPort();
+    McpStdioAdapter adapter([bridgePort](const BridgeCall& call) { return callProvenBridge(bridgePort, call); },
+                            token, "127.0.0.1:" + std::to_string(bridgePort));
+    const auto listed = answer(adapter, R"({"jsonrpc":"2.0","id":2,"method":"tools/list"})");
+    EXPECT_EQ(listed.contains("result"), proven) << listed.dump();
+    if (proven) EXPECT_EQ(listed["result"]["tools"][0]["name"], "search");
+    server.mcp_stop();
+  }
 }
 
 }  // namespace

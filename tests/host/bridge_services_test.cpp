@@ -6,6 +6,7 @@
 #include <optional>
 #include <variant>
 
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <gtest/gtest.h>
 
@@ -124,6 +125,43 @@ TEST(BridgeServices, CommandLineReachesTheRunningEngineThroughAPrivateRuntimeFil
   EXPECT_TRUE(second.ok);
   RunningEngine again(directory.path());
   EXPECT_EQ(again.folderCount(), 2U);
+}
+
+// A data directory that cannot be locked (as on a read-only filesystem; here
+// the lock file's place is taken by a directory, which refuses even root) is
+// reported as what it is, not as an engine that is running and unreachable.
+TEST(BridgeServices, AnUnlockableDataDirectoryIsReportedForWhatItIs) {
+  TempDirectory directory;
+  std::filesystem::create_directory(directory.path() / "veltra.lock");
+  for (const auto& [name, args] : {std::pair{"settings.get", nlohmann::json{{"name", "theme"}}},
+                                   std::pair{"list_projects", nlohmann::json::object()}}) {
+    const auto outcome = runWorkspaceCommand(directory.path().string(), name, args);
+    ASSERT_TRUE(std::holds_alternative<std::string>(outcome)) << name;
+    const std::string& message = std::get<std::string>(outcome);
+    EXPECT_NE(message.find("cannot open " + (directory.path() / "veltra.lock").string()), std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("already running"), std::string::npos) << message;
+  }
+}
+
+// Enabling the bridge on a port another program holds is an error to the
+// command line, and the bridge stays off rather than "enabled" and not running.
+TEST(BridgeServices, EnablingTheBridgeOnAPortInUseIsReportedToTheCaller) {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor holder(io, {boost::asio::ip::make_address("127.0.0.1"), 0});
+  const int taken = holder.local_endpoint().port();
+  TempDirectory directory;
+  const std::string dataDir = directory.path().string();
+  RunningEngine engine(directory.path());
+
+  const auto refused = expectResult(runWorkspaceCommand(
+      dataDir, "settings.set", {{"name", "mcp"}, {"value", {{"enabled", true}, {"port", taken}}}}));
+  EXPECT_FALSE(refused.ok);
+  EXPECT_NE(refused.error.find("could not start on port " + std::to_string(taken)), std::string::npos)
+      << refused.error;
+  const auto mcp = expectResult(runWorkspaceCommand(dataDir, "settings.get", {{"name", "mcp"}}));
+  EXPECT_EQ(mcp.result["enabled"], false);
+  EXPECT_EQ(mcp.result["port"], taken);
 }
 
 }  // namespace
