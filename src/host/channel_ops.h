@@ -5,7 +5,6 @@
 
 namespace veltra {
 
-class AssistantBridge;
 class Clock;
 class EngineFileDialogs;
 class ImageStore;
@@ -24,8 +23,6 @@ struct OpContext {
   // missing (images) or report that no dialog exists (file dialogs).
   ImageStore* images = nullptr;
   const EngineFileDialogs* fileDialogs = nullptr;
-  // The assistant bridge, to report a start that failed to whoever enabled it.
-  const AssistantBridge* bridge = nullptr;
 };
 
 // The channel's op table: every operation and query the interface may call.
