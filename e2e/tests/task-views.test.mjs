@@ -99,9 +99,11 @@ describe('all tasks', () => {
   });
 
   test('a kanban card dragged onto Done becomes done', async () => {
-    const text = 'Build responsive grid system';
+    // The first card of "Not started": on screen without scrolling, as the Done column is.
+    const first = page.locator('.view-kanban-column[data-status="not_started"] .view-kanban-card').first();
+    await first.waitFor();
+    const text = (await first.locator('.view-kanban-text').textContent()).trim();
     const card = page.locator('.view-kanban-card', { hasText: text });
-    await card.waitFor();
     const from = await card.boundingBox();
     const target = await page.locator('.view-kanban-column[data-status="done"]').boundingBox();
     await page.mouse.move(from.x + 20, from.y + 20);

@@ -7,6 +7,7 @@
 #include "core/calendar.h"
 #include "core/document_ops.h"
 #include "core/project_store.h"
+#include "core/task_details_edit.h"
 
 namespace veltra {
 
@@ -85,17 +86,7 @@ nlohmann::ordered_json ToolHandlers::updateTask(const nlohmann::json& args) {
     patch.text = trimmedTaskText(*text);
     if (patch.text->empty()) throw ToolError("field text must not be empty");
   }
-  store_.updateTaskDetails(project->id, task->id, patch);
-  if (patch.text) {
-    // The span shows the new text too; else the editor's text sync would put
-    // the old one back.
-    const nlohmann::json content = project->content.parse();
-    nlohmann::json changed = replaceTaskText(content, task->id, task->markId, *patch.text);
-    if (changed != content) {
-      store_.updateProjectContent(project->id, JsonText::fromJson(changed));
-      refresh(project->id);
-    }
-  }
+  if (updateTaskDetailsAndSpan(store_, project->id, task->id, patch)) refresh(project->id);
   const auto current = findProject(project->id);
   return taskView(*findTask(*current, task->id), current->id, zone);
 }

@@ -63,6 +63,8 @@ std::optional<IsoDate> parseIsoDate(std::string_view text);
 
 // Formatting in the interface language ("en" or "ru").
 std::string formatShortDate(Millis instant, const std::string& zone, const std::string& language);
+// The abbreviated weekday ("Thu", "чт") of the instant's day in `zone`.
+std::string formatShortWeekday(Millis instant, const std::string& zone, const std::string& language);
 std::string formatDailyTitle(std::string_view isoDate, const std::string& language);
 // "just now" text is passed in (it comes from the dictionaries).
 std::string formatRelativeAge(Millis instant, Millis now, const std::string& language,

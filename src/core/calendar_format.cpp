@@ -84,6 +84,10 @@ std::string formatShortDate(Millis instant, const std::string& zone, const std::
   return formatDay("MMMd", instant, zone, language);
 }
 
+std::string formatShortWeekday(Millis instant, const std::string& zone, const std::string& language) {
+  return formatDay("EEE", instant, zone, language);
+}
+
 std::string formatDailyTitle(std::string_view isoDate, const std::string& language) {
   const auto date = parseIsoDate(isoDate);
   if (!date) return std::string(isoDate);

@@ -25,8 +25,8 @@ const std::string* mentionTaskId(const json& node) {
   return taskId != attrs->end() && taskId->is_string() ? &taskId->get_ref<const std::string&>() : nullptr;
 }
 
-template <typename Visit>
-void forEachMention(json& node, const Visit& visit) {
+template <typename Node, typename Visit>
+void forEachMention(Node& node, const Visit& visit) {
   if (!node.is_object()) return;
   if (isMention(node)) {
     visit(node);
@@ -34,7 +34,7 @@ void forEachMention(json& node, const Visit& visit) {
   }
   const auto content = node.find("content");
   if (content == node.end() || !content->is_array()) return;
-  for (json& child : *content) forEachMention(child, visit);
+  for (auto& child : *content) forEachMention(child, visit);
 }
 
 // The task ids a document's mentions refer to; a document without the word
@@ -78,6 +78,37 @@ bool refreshMentionLabels(json& doc, const TaskTexts& texts) {
   return changed;
 }
 
+std::optional<json> withCurrentMentionLabels(const json& doc, const StoreState& state) {
+  std::unordered_set<std::string> wanted;
+  forEachMention(doc, [&](const json& mention) {
+    if (const std::string* taskId = mentionTaskId(mention)) wanted.insert(*taskId);
+  });
+  if (wanted.empty() || !state.projects) return std::nullopt;
+  TaskTexts texts;
+  for (const ProjectPtr& project : *state.projects) {
+    for (const TaskPtr& task : project->tasks) {
+      if (!wanted.contains(task->id)) continue;
+      const std::string_view text = trimText(task->text);
+      if (!text.empty()) texts.emplace(task->id, std::string(text));
+    }
+    if (texts.size() == wanted.size()) break;
+  }
+  bool stale = false;
+  forEachMention(doc, [&](const json& mention) {
+    const std::string* taskId = mentionTaskId(mention);
+    if (stale || taskId == nullptr) return;
+    const auto text = texts.find(*taskId);
+    if (text == texts.end()) return;
+    const auto attrs = mention.find("attrs");
+    const auto label = attrs->find("label");
+    stale = label == attrs->end() || !label->is_string() || label->get_ref<const std::string&>() != text->second;
+  });
+  if (!stale) return std::nullopt;
+  json copy = doc;
+  refreshMentionLabels(copy, texts);
+  return copy;
+}
+
 TaskTexts changedTaskTexts(const StoreState& before, const StoreState& after) {
   TaskTexts changed;
   if (!before.projects || !after.projects || before.projects == after.projects) return changed;
@@ -100,6 +131,7 @@ struct MentionLabelKeeper::State {
 
   ProjectStore& store;
   Executor post;
+  OpenInEditor isOpen;
   TaskTexts pending;
   std::unordered_map<std::string, Entry> mentions;
 
@@ -118,6 +150,7 @@ struct MentionLabelKeeper::State {
     std::unordered_set<std::string> live;
     for (const ProjectPtr& project : *state->projects) {
       live.insert(project->id);
+      if (isOpen && isOpen(project->id)) continue;
       const auto& ids = mentionsOf(*project);
       const bool mentions = std::any_of(texts.begin(), texts.end(), [&](const auto& entry) { return ids.contains(entry.first); });
       if (!mentions) continue;
@@ -129,7 +162,7 @@ struct MentionLabelKeeper::State {
 };
 
 MentionLabelKeeper::MentionLabelKeeper(ProjectStore& store, Executor post)
-    : state_(std::make_shared<State>(State{store, std::move(post), {}, {}})) {
+    : state_(std::make_shared<State>(State{store, std::move(post), {}, {}, {}})) {
   subscription_ = store.subscribe([weak = std::weak_ptr<State>(state_)](const StoreState& before, const StoreState& after) {
     const auto state = weak.lock();
     if (!state) return;
@@ -143,5 +176,7 @@ MentionLabelKeeper::MentionLabelKeeper(ProjectStore& store, Executor post)
     });
   });
 }
+
+void MentionLabelKeeper::leaveOpenDocuments(OpenInEditor isOpen) { state_->isOpen = std::move(isOpen); }
 
 }  // namespace veltra

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -25,6 +27,12 @@ using TaskTexts = std::unordered_map<std::string, std::string>;
 // objects are left alone, so no stored value makes it throw.
 bool refreshMentionLabels(nlohmann::json& doc, const TaskTexts& texts);
 
+// A copy of `doc` whose live mentions carry their tasks' current texts as
+// labels, or nullopt when every label is current already (or `doc` mentions
+// no live task). For a document an editor saves: its copy of a label may
+// predate a rename.
+std::optional<nlohmann::json> withCurrentMentionLabels(const nlohmann::json& doc, const StoreState& state);
+
 // The tasks of live projects whose text changed from `before` to `after`
 // (new tasks and blank texts left out).
 TaskTexts changedTaskTexts(const StoreState& before, const StoreState& after);
@@ -37,7 +45,12 @@ TaskTexts changedTaskTexts(const StoreState& before, const StoreState& after);
 // read again. Lives on the engine thread; `store` must outlive it.
 class MentionLabelKeeper {
  public:
+  // True for a project open in an editor: its labels are brought up to date
+  // when the editor saves it or closes it, not rewritten underneath it.
+  using OpenInEditor = std::function<bool(const std::string& projectId)>;
+
   MentionLabelKeeper(ProjectStore& store, Executor post);
+  void leaveOpenDocuments(OpenInEditor isOpen);
   MentionLabelKeeper(const MentionLabelKeeper&) = delete;
   MentionLabelKeeper& operator=(const MentionLabelKeeper&) = delete;
 

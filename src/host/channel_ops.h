@@ -8,6 +8,7 @@ namespace veltra {
 class Clock;
 class EngineFileDialogs;
 class ImageStore;
+class MentionLabelKeeper;
 class ProjectStore;
 class StatePublisher;
 class ToastStore;
@@ -23,6 +24,8 @@ struct OpContext {
   // missing (images) or report that no dialog exists (file dialogs).
   ImageStore* images = nullptr;
   const EngineFileDialogs* fileDialogs = nullptr;
+  // Told which documents are open in an editor (their labels follow saves).
+  MentionLabelKeeper* mentionLabels = nullptr;
 };
 
 // The channel's op table: every operation and query the interface may call.

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "core/project_store.h"
+#include "documents/mention_labels.h"
 #include "host/state_events.h"
 
 namespace veltra {
@@ -75,7 +76,20 @@ void DocumentCollab::close(const ChannelPeer* peer, const std::string& projectId
     }
     authority_.restart(projectId);
     open_.erase(it);
+    // Mention labels were left to the editors while they showed the document.
+    if (const ProjectPtr project = store_.state().findProject(projectId)) {
+      if (auto relabelled = withCurrentMentionLabels(project->content.parse(), store_.state())) {
+        store_.updateProjectContent(projectId, JsonText::fromJson(*relabelled));
+      }
+    }
   }
+}
+
+bool DocumentCollab::isOpen(const std::string& projectId) const {
+  const auto it = open_.find(projectId);
+  return it != open_.end() && std::ranges::any_of(it->second.viewers, [](const Viewer& viewer) {
+           return !viewer.peer.expired();
+         });
 }
 
 std::optional<std::int64_t> DocumentCollab::receive(const std::string& projectId,

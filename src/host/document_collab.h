@@ -53,6 +53,8 @@ class DocumentCollab {
   bool isCurrent(const std::string& projectId, std::int64_t version) const {
     return authority_.version(projectId) == version;
   }
+  // True while some page shows the project in an editor.
+  bool isOpen(const std::string& projectId) const;
   // Stores `content` as the document at the current version.
   void save(const std::string& projectId, JsonText content);
 

@@ -5,6 +5,7 @@
 
 #include "core/project_store.h"
 #include "documents/detached_task_registry.h"
+#include "documents/mention_labels.h"
 #include "documents/task_reconcile.h"
 #include "host/channel_ops.h"
 #include "host/document_collab.h"
@@ -86,13 +87,22 @@ void registerDocumentOps(OpTable& table, const OpContext& context) {
   auto registry = std::make_shared<DetachedTaskRegistry>();
   auto collab = std::make_shared<DocumentCollab>(store);
   registerStepOps(table, collab);
+  if (context.mentionLabels) {
+    context.mentionLabels->leaveOpenDocuments([weak = std::weak_ptr<DocumentCollab>(collab)](const std::string& id) {
+      const auto open = weak.lock();
+      return open && open->isOpen(id);
+    });
+  }
 
   // Stores the document and reconciles the task records with its spans. With
   // `version`, only a document holding every step taken so far is stored.
   table.addOutcome("document.save", [&store, registry, collab](const OpArgs& args) {
     const std::string projectId = args.string("projectId");
-    const nlohmann::json& content = args.object("content");
-    if (content.value("type", "") != "doc") OpArgs::invalid("content", "must be a doc node");
+    const nlohmann::json& sent = args.object("content");
+    if (sent.value("type", "") != "doc") OpArgs::invalid("content", "must be a doc node");
+    // The editor's copy of a mention label may predate a rename of its task.
+    const std::optional<nlohmann::json> relabelled = withCurrentMentionLabels(sent, store.state());
+    const nlohmann::json& content = relabelled ? *relabelled : sent;
     const std::vector<TaskSpan> spans = spansArg(args);
     if (!store.state().findProject(projectId)) {
       return OpOutcome::failure("unknown project: " + projectId);

@@ -1,5 +1,6 @@
 // Task operations of the channel.
 #include "core/project_store.h"
+#include "core/task_details_edit.h"
 #include "host/channel_ops.h"
 #include "host/op_parsing.h"
 
@@ -19,8 +20,8 @@ void registerTaskOps(OpTable& table, const OpContext& context) {
     return nullptr;
   });
   table.add("updateTaskDetails", [&store](const OpArgs& args) -> nlohmann::json {
-    store.updateTaskDetails(args.string("projectId"), args.string("taskId"),
-                            taskPatchArg(args, "patch"));
+    updateTaskDetailsAndSpan(store, args.string("projectId"), args.string("taskId"),
+                             taskPatchArg(args, "patch"));
     return nullptr;
   });
   table.add("massUpdateTasks", [&store](const OpArgs& args) -> nlohmann::json {

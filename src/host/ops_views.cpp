@@ -86,12 +86,13 @@ void registerViewOps(OpTable& table, const OpContext& context) {
     nlohmann::json result = {
         {"total", gathered.size()}, {"filtered", rows.size()}, {"filtersDefault", filtersAreDefault(filters)}};
     const std::string todayKey = isoDateInZone(openedAt, zone);
+    // Checked in every mode: a bad view state is refused whichever mode is shown.
+    const auto droppedOnDone = parseDroppedOnDone(args.has("droppedOnDone") ? args.value("droppedOnDone")
+                                                                             : nlohmann::json(nullptr));
 
     switch (mode) {
       case Mode::Kanban: {
-        const auto columns = kanbanColumns(rows, parseDroppedOnDone(args.has("droppedOnDone")
-                                                                        ? args.value("droppedOnDone")
-                                                                        : nlohmann::json(nullptr)));
+        const auto columns = kanbanColumns(rows, droppedOnDone);
         nlohmann::json out = nlohmann::json::array();
         std::size_t shown = 0;
         for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -111,6 +112,7 @@ void registerViewOps(OpTable& table, const OpContext& context) {
         nlohmann::json noDate = columnJson(columns.noDate, limit, texts);
         noDate["id"] = "col-nodate";
         noDate["kind"] = "noDate";
+        noDate["title"] = texts.tn("units.task", static_cast<std::int64_t>(columns.noDate.size()));
         out.push_back(std::move(noDate));
         nlohmann::json overdue = columnJson(columns.overdue, limit, texts);
         overdue["id"] = "overdue";
@@ -126,6 +128,7 @@ void registerViewOps(OpTable& table, const OpContext& context) {
           column["kind"] = "day";
           column["date"] = key;
           column["dayLabel"] = formatShortDate(noon, zone, texts.language());
+          column["weekday"] = formatShortWeekday(noon, zone, texts.language());
           column["isToday"] = day == 0;
           out.push_back(std::move(column));
           shown += columns.days[day].size();

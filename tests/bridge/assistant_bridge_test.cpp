@@ -26,10 +26,12 @@ class ManualEngine {
       work_.push_back(std::move(work));
     };
   }
-  // Runs posted work on the calling thread until `done` is ready.
+  // Runs posted work on the calling thread until `done` is ready, and
+  // `eachTurn` (the store's completions) between turns.
   template <typename T>
-  T pumpUntil(std::future<T>& done) {
+  T pumpUntil(std::future<T>& done, const std::function<void()>& eachTurn = {}) {
     while (done.wait_for(1ms) != std::future_status::ready) {
+      if (eachTurn) eachTurn();
       std::deque<std::function<void()>> ready;
       {
         const std::lock_guard lock(mutex_);
@@ -68,7 +70,8 @@ class AssistantBridgeTest : public ::testing::Test {
     auto reply = std::async(std::launch::async, [=] {
       return callBridge(port, {"POST", "/mcp/tool", token, body, 10s});
     });
-    auto result = engine_.pumpUntil(reply);
+    // A tool answers once its writes are stored: the store's completions run too.
+    auto result = engine_.pumpUntil(reply, [this] { harness_.runPending(); });
     if (auto* error = std::get_if<std::string>(&result)) {
       ADD_FAILURE() << *error;
       return {};

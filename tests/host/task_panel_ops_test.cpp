@@ -185,3 +185,28 @@ TEST_F(TaskPanelOpsTest, DaysThatDoNotExistAreRefusedByEveryDoor) {
 
 }  // namespace
 }  // namespace veltra::testing
+
+namespace veltra::testing {
+namespace {
+
+// A new text from a task view or the properties panel reaches the task's span
+// too: the editor, whose spans decide task texts, would otherwise put the old
+// text back when the project is next opened.
+TEST_F(TaskPanelOpsTest, ANewTaskTextReplacesTheTextOfItsSpan) {
+  const json spanMark = mark("taskHighlight", {{"taskId", "t1"}, {"markId", "m1"}});
+  const std::string id = projectWith(doc(json::array({paragraph(json::array({text("Old words", json::array({spanMark}))}))})));
+  ok("addTask", {{"projectId", id}, {"taskId", "t1"}, {"text", "Old words"}, {"markId", "m1"}});
+
+  ok("updateTaskDetails", {{"projectId", id}, {"taskId", "t1"}, {"patch", {{"text", "New words"}}}});
+  const std::string stored = ok("query.projectContent", {{"projectId", id}}).dump();
+  EXPECT_NE(stored.find("\"New words\""), std::string::npos) << stored;
+  EXPECT_EQ(stored.find("Old words"), std::string::npos) << stored;
+  EXPECT_NE(stored.find("\"m1\""), std::string::npos) << "the span keeps its mark: " << stored;
+
+  // Other details leave the document as it is.
+  ok("updateTaskDetails", {{"projectId", id}, {"taskId", "t1"}, {"patch", {{"status", "done"}}}});
+  EXPECT_EQ(ok("query.projectContent", {{"projectId", id}}).dump(), stored);
+}
+
+}  // namespace
+}  // namespace veltra::testing

@@ -79,6 +79,7 @@ export interface AllTasksResult {
     title?: string;
     date?: string;
     dayLabel?: string;
+    weekday?: string;
     isToday?: boolean;
   })[];
   buckets?: (RowColumn & { key: string; color: string; title: string })[];

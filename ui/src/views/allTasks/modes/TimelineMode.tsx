@@ -14,12 +14,6 @@ type TimelineColumn = NonNullable<AllTasksResult['columns']>[number];
 
 const isDropColumn = (id: string) => id === 'col-nodate' || id.startsWith('col-day-');
 
-/** The weekday of a date key, abbreviated in the language. */
-function weekdayOf(date: string, language: string): string {
-  const [year, month, day] = date.split('-').map(Number) as [number, number, number];
-  return new Intl.DateTimeFormat(language, { weekday: 'short', timeZone: 'UTC' }).format(Date.UTC(year, month - 1, day));
-}
-
 function Chip({ row }: { row: ViewRow }) {
   const onContextMenu = useRowContextMenu(row);
   const drag = useDraggable({ id: row.id, data: { row } });
@@ -75,7 +69,7 @@ function ColumnRows({ column }: { column: RowColumn & { kind?: string } }) {
 
 export function TimelineMode({ result }: { result: AllTasksResult }) {
   const client = useEngine();
-  const { t, language } = useT();
+  const { t } = useT();
   const [dragged, setDragged] = useState<ViewRow | null>(null);
   const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 4 } }));
   const columns = result.columns ?? [];
@@ -105,14 +99,14 @@ export function TimelineMode({ result }: { result: AllTasksResult }) {
       <div className="view-timeline">
         {columns.map((column) => {
           let head: React.ReactNode;
-          if (column.kind === 'noDate') head = <><span>{t('timeline.noDate')}</span><span className="view-muted">{`${column.count} task${column.count === 1 ? '' : 's'}`}</span></>;
+          if (column.kind === 'noDate') head = <><span>{t('timeline.noDate')}</span><span className="view-muted">{column.title}</span></>;
           else if (column.kind === 'overdue') head = <><span>{t('timeline.overdue')}</span><span>{column.title}</span></>;
           else
             head = column.isToday ? (
               <span className="view-timeline-today">{t('timeline.today')}</span>
             ) : (
               <>
-                <span>{weekdayOf(column.date ?? '', language)}</span>
+                <span>{column.weekday}</span>
                 <span className="view-muted">{column.dayLabel}</span>
               </>
             );
