@@ -31,7 +31,7 @@ bool closedByServerWithin(tcp::socket& socket, std::chrono::milliseconds bound) 
 
 TEST(ChannelLimits, StrangersCannotHoldConnectionsOpen) {
   constexpr std::size_t kCap = 4;
-  EngineHarness engine({.maxConnections = kCap, .anonymousTimeout = 300ms});
+  EngineHarness engine({}, {.maxConnections = kCap, .anonymousTimeout = 300ms});
   asio::io_context io;
   std::vector<tcp::socket> idle;
   for (int i = 0; i < 10; ++i) {
