@@ -82,7 +82,10 @@ describe('imported content', () => {
     const styles = await editor().evaluate((root) =>
       [...root.querySelectorAll('[style]')].map((element) => element.getAttribute('style')),
     );
-    assert.ok(styles.includes('color: #ef4444'), 'a real colour is drawn');
+    assert.ok(
+      styles.some((style) => /^color: (#ef4444|rgb\(239, 68, 68\));?$/.test(style)),
+      `a real colour is drawn: ${JSON.stringify(styles)}`,
+    );
     for (const style of styles) assert.ok(!/position|url\(/.test(style), `no injected style: ${style}`);
     await page.waitForTimeout(300);
     assert.deepEqual(outside.filter((url) => url.includes('colour.example.invalid')), []);
@@ -98,7 +101,7 @@ describe('imported content', () => {
     await page.keyboard.press('Control+a');
     await page.keyboard.press('Control+a');
     await page.keyboard.press('Control+c');
-    await editor().locator('p').last().click();
+    // The formatting toolbar of the selection may cover the last line: move by keyboard.
     await page.keyboard.press('Control+End');
     await page.keyboard.press('Control+v');
     await eventually(async () => (await callouts().count()) === 2, 'the pasted callout');

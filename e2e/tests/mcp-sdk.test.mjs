@@ -160,9 +160,11 @@ describe('veltra mcp with the TypeScript MCP client', () => {
   });
 
   test('a wrong token and a stopped bridge give clear errors', async () => {
+    // The bridge must prove it knows the token before `veltra mcp` sends it, so a
+    // wrong token reads as a bridge that could not prove it, and nothing is sent.
     const wrong = await connectClient({ VELTRA_MCP_PORT: String(port), VELTRA_MCP_TOKEN: 'not-the-token' });
     try {
-      await assert.rejects(wrong.listTools(), /refused the token/);
+      await assert.rejects(wrong.listTools(), /did not prove that it knows the token/);
     } finally {
       await wrong.close();
     }

@@ -106,7 +106,7 @@ describe('sidebar', () => {
 describe('routes', () => {
   test('the dashboard and project routes select the view', async () => {
     await freshLoad('#/dashboard');
-    await eventually(async () => (await mainTitle().textContent()) === 'Dashboard', 'the dashboard');
+    await eventually(async () => (await page.locator('main .dash-overview').count()) === 1, 'the dashboard');
     await page.evaluate(() => {
       window.location.hash = '#/project/proj-ws';
     });
@@ -137,7 +137,7 @@ describe('routes', () => {
     await eventually(async () => (await projectRow(page, 'API Integration').count()) === 0, 'the project to go to the trash');
     await freshLoad('#/project/proj-api');
     await eventually(async () => page.url().endsWith('#/dashboard'), 'the address to become #/dashboard');
-    await eventually(async () => (await mainTitle().textContent()) === 'Dashboard', 'the dashboard');
+    await eventually(async () => (await page.locator('main .dash-overview').count()) === 1, 'the dashboard');
   });
 
   test('a daily route creates the note, shows it and keeps it out of the tree', async () => {

@@ -58,7 +58,7 @@ describe('the sidebar tree by keyboard', () => {
   test('is one Tab stop, and the arrows, Home and End move through the rows', async () => {
     assert.equal(await tree().getAttribute('aria-label'), 'Projects');
     assert.equal(await tabStops().count(), 1);
-    await page.getByRole('button', { name: 'Search' }).focus();
+    await page.getByRole('button', { name: 'Search', exact: true }).focus();
     await page.keyboard.press('Tab');
     assert.equal(await focusedRow(), 'Alpha');
 

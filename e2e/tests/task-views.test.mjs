@@ -47,13 +47,27 @@ describe('all tasks', () => {
     const text = 'Design new navigation structure';
     await row(text).waitFor();
     const before = await counter();
+    // The page notes when the click landed, when the row began to fade and when
+    // it left, on its own clock: a loaded test machine cannot skew the check.
+    await page.evaluate((wanted) => {
+      const times = {};
+      window.__rowTimes = times;
+      const find = () => [...document.querySelectorAll('.view-list-row')].find((element) => element.textContent.includes(wanted));
+      document.addEventListener('click', () => (times.clicked ??= performance.now()), { capture: true, once: true });
+      new MutationObserver((_, observer) => {
+        const element = find();
+        if (element && /departing/.test(element.className)) times.departing ??= performance.now();
+        if (!element && times.clicked !== undefined) {
+          times.left = performance.now();
+          observer.disconnect();
+        }
+      }).observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['class'] });
+    }, text);
     await row(text).locator('.view-check').click();
-    const clicked = Date.now();
-    await page.waitForTimeout(Math.max(0, 500 - (Date.now() - clicked)));
-    assert.equal(await row(text).count(), 1, 'still shown at 500 ms');
-    assert.match((await row(text).getAttribute('class')) ?? '', /departing/, 'fading out');
-    await page.waitForTimeout(Math.max(0, 1000 - (Date.now() - clicked)));
-    await eventually(async () => (await row(text).count()) === 0, 'the row to leave after the fade', 2000);
+    await eventually(async () => (await row(text).count()) === 0, 'the row to leave after the fade');
+    const times = await page.evaluate(() => window.__rowTimes);
+    assert.ok(times.departing !== undefined, 'the row faded before it left');
+    assert.ok(times.left - times.clicked >= 500, `still shown at 500 ms (left after ${Math.round(times.left - times.clicked)} ms)`);
     assert.equal((await taskByText(text)).task.status, 'done');
     assert.notEqual(await counter(), before, 'the counter moved');
     await screenshot(page, 'all-tasks-list-light');

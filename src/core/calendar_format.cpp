@@ -1,10 +1,12 @@
 // Locale formatting of dates and ages (the formatting half of calendar.h).
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
 #include <unicode/datefmt.h>
+#include <unicode/gregocal.h>
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/timezone.h>
@@ -46,6 +48,15 @@ DayFormatter* dayFormatter(const char* skeleton, std::string_view language,
   std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createInstanceForSkeleton(
       icu::UnicodeString(skeleton), icu::Locale(std::string(language).c_str()), status));
   if (U_FAILURE(status) || !format) return nullptr;
+  // Dates are ISO days: the Gregorian rules hold for every year, with no switch
+  // to the Julian calendar before 1582 (which would move old days by up to ten).
+  auto calendar = std::make_unique<icu::GregorianCalendar>(
+      icu::Locale(std::string(language).c_str()), status);
+  if (U_SUCCESS(status)) {
+    calendar->setGregorianChange(-std::numeric_limits<double>::max(), status);
+    format->adoptCalendar(calendar.release());
+  }
+  status = U_ZERO_ERROR;
   format->adoptTimeZone(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(zone)));
   return &cache.emplace(std::move(key), DayFormatter{std::move(format), {}}).first->second;
 }

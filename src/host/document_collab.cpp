@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "core/project_store.h"
+#include "documents/document_cleaning.h"
 #include "documents/mention_labels.h"
 #include "host/state_events.h"
 
@@ -57,9 +58,12 @@ std::optional<std::string> DocumentCollab::open(const std::shared_ptr<ChannelPee
   const StepRun unsaved =
       authority_.stepsSince(projectId, authority_.savedVersion(projectId)).value_or(StepRun{});
   nlohmann::json tail = runJson(unsaved);
-  // The stored document goes out as it is, without a parse and re-serialise.
+  // The stored document goes out as it is, without a parse and re-serialise,
+  // unless it holds what is unsafe to draw (from an import, a backup, a sync):
+  // then the editor starts from the cleaned document, and its next save stores that.
+  const std::optional<std::string> cleaned = cleanedDocumentText(document.stored.str());
   return R"({"version":)" + std::to_string(authority_.savedVersion(projectId)) +
-         R"(,"content":)" + document.stored.str() + R"(,"steps":)" + wireText(tail["steps"]) +
+         R"(,"content":)" + (cleaned ? *cleaned : document.stored.str()) + R"(,"steps":)" + wireText(tail["steps"]) +
          R"(,"clientIds":)" + wireText(tail["clientIds"]) + "}";
 }
 

@@ -54,7 +54,9 @@ void registerProjectOps(OpTable& table, const OpContext& context) {
   });
   table.add("ensureDailyNote", [&store](const OpArgs& args) -> nlohmann::json {
     const std::string date = args.string("date");
-    if (!parseIsoDate(date)) OpArgs::invalid("date", "expected a day that exists, as YYYY-MM-DD");
+    // Year 0 is a real ISO year, but no date line shows it as itself (it is 1 BC).
+    const auto day = parseIsoDate(date);
+    if (!day || day->year < 1) OpArgs::invalid("date", "expected a day that exists, as YYYY-MM-DD");
     return store.ensureDailyNote(date);
   });
   table.add("moveProjectToFolder", [&store](const OpArgs& args) -> nlohmann::json {

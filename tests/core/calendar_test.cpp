@@ -361,6 +361,9 @@ TEST(CalendarFormat, DailyTitleIsTheFullDateOfTheDay) {
   // The year and its abbreviation are joined by a narrow no-break space.
   EXPECT_EQ(formatDailyTitle("2025-01-31", "ru"), "31 января 2025\u202Fг.");
   EXPECT_EQ(formatDailyTitle("2024-02-29", "en"), "February 29, 2024");
+  // Days before 1582 keep their Gregorian date rather than the Julian one.
+  EXPECT_EQ(formatDailyTitle("1500-03-02", "en"), "March 2, 1500");
+  EXPECT_EQ(formatDailyTitle("0001-01-01", "en"), "January 1, 1");
 }
 
 TEST(TimeZones, SupportedZonesAreSortedIanaNames) {

@@ -88,6 +88,22 @@ TEST_F(DocumentStepsTest, OpeningAnswersTheStoredDocumentAndItsVersion) {
   EXPECT_EQ(refusal("document.open", {{"projectId", "nope"}, {"clientId", "a"}}), "unknown project: nope");
 }
 
+// A document written by an import, a backup or another device reaches the
+// editor cleaned: a cell cannot span a billion columns, a colour cannot carry CSS.
+TEST_F(DocumentStepsTest, OpeningCleansWhatIsUnsafeToDraw) {
+  const json cell = {{"type", "tableCell"},
+                     {"attrs", {{"colspan", 1000000000}, {"rowspan", 1}, {"backgroundColor", "red;position:fixed"}}},
+                     {"content", json::array({paragraph(json::array({text("wide")}))})}};
+  const json row = {{"type", "tableRow"}, {"content", json::array({cell})}};
+  const json table = {{"type", "table"}, {"content", json::array({row})}};
+  const json stored = doc(json::array({table}));
+  ok("updateProjectContent", {{"projectId", projectId_}, {"content", stored}});
+  const json opened = ok("document.open", {{"projectId", projectId_}, {"clientId", "a"}});
+  const json& attrs = opened["content"]["content"][0]["content"][0]["content"][0]["attrs"];
+  EXPECT_EQ(attrs["colspan"], 1) << opened.dump();
+  EXPECT_EQ(attrs["backgroundColor"], nullptr);
+}
+
 TEST_F(DocumentStepsTest, AcceptedStepsGoToEveryPageAndStaleOnesAreRefused) {
   const std::int64_t v = openBoth()["version"];
   std::vector<json> eventsA;

@@ -180,6 +180,8 @@ TEST_F(TaskPanelOpsTest, DaysThatDoNotExistAreRefusedByEveryDoor) {
   for (const json& project : snapshot["projects"]) {
     EXPECT_FALSE(project.value("id", "").starts_with("daily-")) << project["id"];
   }
+  // Year 0 exists in ISO dates, but a daily note's title could not name it.
+  EXPECT_EQ(refusal("ensureDailyNote", {{"date", "0000-01-01"}}), expected);
   EXPECT_EQ(ok("ensureDailyNote", {{"date", "2024-02-29"}}), "daily-2024-02-29");
 }
 
