@@ -208,6 +208,20 @@ void readCanvasPictures(const json& backup, Millis now, PictureCollector& pictur
   }
 }
 
+// A backup holds the lists of projects, tasks and folders (empty ones for an
+// empty workspace). Any other JSON object, such as a settings file chosen by
+// mistake, would otherwise replace the workspace with nothing.
+void checkLists(const json& backup) {
+  bool any = false;
+  for (const char* name : {"projects", "tasks", "folders"}) {
+    const auto it = backup.find(name);
+    if (it == backup.end()) continue;
+    if (!it->is_array()) refuse(fmt::format("{} is not a list", name));
+    any = true;
+  }
+  if (!any) refuse("the file holds no projects, tasks or folders; it is not a Veltra backup");
+}
+
 ImportedWorkspace readBackup(std::string_view text, const std::string& deviceZone, Millis now) {
   const json backup = parseBackup(text);
   checkVersion(backup);
@@ -222,6 +236,7 @@ ImportedWorkspace readBackup(std::string_view text, const std::string& deviceZon
   readTasks(backup, zone, workspace);
   readFolders(backup, workspace);
   readCanvasPictures(backup, now, pictures);
+  checkLists(backup);
   workspace.pictures = pictures.take();
   for (const auto& [key, value] : meta.items()) {
     workspace.meta.emplace_back(key, value.dump(-1, ' ', false, json::error_handler_t::replace));

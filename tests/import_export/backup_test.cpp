@@ -349,6 +349,11 @@ TEST(BackupRefusals, AFileThatIsNotAnAcceptableBackupChangesNothing) {
       {"picture under a name that is no hash", R"({"images":{"abc":"data:image/png;base64,AA=="}})",
        "does not match its data"},
       {"newer version", R"({"schemaVersion":3})", "newer version"},
+      // Other JSON chosen by mistake must not empty the workspace.
+      {"no lists", "{}", "it is not a Veltra backup"},
+      {"only settings", R"({"schemaVersion":1,"meta":{"language":"en"}})", "it is not a Veltra backup"},
+      {"projects of the wrong type", R"({"projects":5})", "projects is not a list"},
+      {"tasks of the wrong type", R"({"projects":[],"tasks":{"id":"t"}})", "tasks is not a list"},
   };
 
   StoreHarness h(withoutSeeding());
