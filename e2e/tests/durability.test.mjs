@@ -29,8 +29,12 @@ describe('durability', () => {
     await page.locator('.text-editor .ProseMirror p').first().click();
     await page.keyboard.press('End');
     await page.keyboard.insertText(kTyped);
-    // Well inside the editor's 200 ms save delay.
+    // Well inside the editor's 200 ms save delay. With its unload handlers to
+    // run, close() returns before the tab is gone: the engine is stopped once
+    // the tab has closed, as when a user closes a tab and then quits.
+    const closed = page.waitForEvent('close');
     await page.close({ runBeforeUnload: true });
+    await closed;
     await engine.stop();
     assert.match(engine.log(), /\[host\] stopped/);
 
