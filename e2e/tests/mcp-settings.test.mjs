@@ -151,6 +151,27 @@ describe('AI access (MCP) settings', () => {
     await eventually(async () => !(await portField().isDisabled()), 'the bridge to stop');
   });
 
+  test('a port another program holds is reported, and the switch stays off', async () => {
+    const holder = createServer();
+    await new Promise((resolve) => holder.listen(0, '127.0.0.1', resolve));
+    const { port } = holder.address();
+    try {
+      await portField().fill(String(port));
+      await eventually(async () => (await configJson()).mcpServers.veltra.env.VELTRA_MCP_PORT === String(port), 'the taken port');
+      await bridgeSwitch().click();
+      const alert = section().getByRole('alert');
+      await alert.waitFor();
+      assert.equal(
+        await alert.textContent(),
+        `The bridge could not start on port ${port}: another program may be using it. Choose another port and enable it again.`,
+      );
+      await eventually(async () => !(await bridgeSwitch().isChecked()), 'the switch to stay off');
+      assert.equal(await portField().isDisabled(), false);
+    } finally {
+      await new Promise((resolve) => holder.close(resolve));
+    }
+  });
+
   test('the section follows the interface language', async () => {
     await dialog().getByRole('button', { name: 'Русский' }).click();
     await dialog().getByRole('heading', { name: 'Доступ для ИИ (MCP)' }).waitFor();

@@ -119,7 +119,8 @@ HttpReply McpStdioAdapter::exchange(const BridgeCall& call) {
 }
 
 nlohmann::json McpStdioAdapter::listTools() {
-  const HttpReply reply = exchange({"GET", "/mcp/tools", token_, "", std::chrono::seconds(20)});
+  const HttpReply reply = exchange({.method = "GET", .target = "/mcp/tools", .token = token_, .body = {},
+                .timeout = std::chrono::seconds(20), .challenge = std::nullopt});
   auto catalog = nlohmann::json::parse(reply.body, nullptr, false);
   if (reply.status != 200 || !catalog.is_array()) {
     throw RpcError(kInternalError,
@@ -137,7 +138,8 @@ nlohmann::json McpStdioAdapter::callTool(const nlohmann::json& params) {
   const nlohmann::json body = {{"name", params["name"]}, {"args", std::move(arguments)}};
   // Above the bridge's own 15 s wait, so its 504 arrives rather than ours.
   const HttpReply reply =
-      exchange({"POST", "/mcp/tool", token_, dumpLine(body), std::chrono::seconds(20)});
+      exchange({.method = "POST", .target = "/mcp/tool", .token = token_, .body = dumpLine(body),
+                .timeout = std::chrono::seconds(20), .challenge = std::nullopt});
   if (reply.status != 200) {
     const auto error = nlohmann::json::parse(reply.body, nullptr, false);
     const std::string text = error.is_object() && error.contains("error") && error["error"].is_string()

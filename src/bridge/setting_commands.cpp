@@ -5,7 +5,7 @@
 #include <map>
 
 #include "bridge/mcp_settings_ops.h"
-#include "core/time_zone_names.h"
+#include "core/calendar.h"
 #include "core/project_store.h"
 
 namespace veltra {

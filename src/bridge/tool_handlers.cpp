@@ -51,7 +51,7 @@ nlohmann::json ToolHandlers::toDocument(const std::string& markdown) const {
 }
 
 std::string ToolHandlers::workspaceZone() const {
-  return effectiveTimeZone(store_.state().settings.timezone);
+  return store_.workspaceZone();
 }
 
 nlohmann::ordered_json ToolHandlers::listProjects(const nlohmann::json&) {

@@ -14,7 +14,6 @@
 #include <unicode/unistr.h>
 
 #include "core/civil_date.h"
-#include "core/time_zone_names.h"
 #include "core/zone_offsets.h"
 
 namespace veltra {

@@ -34,6 +34,9 @@ std::vector<std::string> supportedTimeZones();
 // True when the platform knows the zone name (an IANA name or an alias of one).
 // The other functions read an unknown zone as UTC.
 bool isKnownTimeZone(std::string_view zone);
+// The name under which `supportedTimeZones` lists a known zone or alias
+// (US/Eastern -> America/New_York); nullopt for a zone it does not list.
+std::optional<std::string> listedTimeZone(std::string_view zone);
 
 WallClockParts wallClockParts(Millis instant, const std::string& zone);
 int zoneOffsetMinutes(Millis instant, const std::string& zone);

@@ -73,6 +73,9 @@ class ProjectStore {
   const StoreState& state() const { return *state_; }
   // The current state as a value that stays valid after later changes.
   std::shared_ptr<const StoreState> snapshot() const { return state_; }
+  // The IANA zone in which days, "today" and date-only due dates are counted:
+  // the `timezone` setting, or the device zone while it is empty.
+  std::string workspaceZone() const { return zoneOf(state_->settings.timezone); }
   // `observer` runs once after every operation that changed the state.
   Subscription subscribe(Observer observer) { return observers_.subscribe(std::move(observer)); }
 

@@ -5,6 +5,7 @@
 
 namespace veltra {
 
+class AssistantBridge;
 class Clock;
 class EngineFileDialogs;
 class ImageStore;
@@ -26,6 +27,8 @@ struct OpContext {
   const EngineFileDialogs* fileDialogs = nullptr;
   // Told which documents are open in an editor (their labels follow saves).
   MentionLabelKeeper* mentionLabels = nullptr;
+  // The assistant bridge, to report a start that failed to whoever enabled it.
+  const AssistantBridge* bridge = nullptr;
 };
 
 // The channel's op table: every operation and query the interface may call.

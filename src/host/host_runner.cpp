@@ -88,7 +88,7 @@ int runHost(const HostOptions& options) {
   });
   const OpTable ops =
       buildChannelOps({store, toasts, clock, publisher, buildAppInfo(options.desktop), &images,
-                       &fileDialogs, &mentionLabels});
+                       &fileDialogs, &mentionLabels, &bridgeServices.bridge()});
   ChannelHub hub(ops, publisher);
   const std::unique_ptr<AssetSource> assets = makeAssetSource(options);
   const std::string token = generateId(kSessionTokenLength);

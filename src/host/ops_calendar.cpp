@@ -51,13 +51,13 @@ void registerCalendarOps(OpTable& table, const OpContext& context) {
 
   table.add("calendar.endOfDay", [&store](const OpArgs& args) -> nlohmann::json {
     const IsoDate date = isoDateArg(args, "date");
-    return endOfDayInstant(date.year, date.month0, date.day, effectiveTimeZone(store.state().settings.timezone));
+    return endOfDayInstant(date.year, date.month0, date.day, store.workspaceZone());
   });
   table.add("calendar.dueDatePatch", [&store](const OpArgs& args) -> nlohmann::json {
     const std::optional<Millis> dueDate = nullableMillis(args, "dueDate");
     const bool dueHasTime = args.boolean("dueHasTime");
     const DueDateEdit edit = dueDateEditArg(args);
-    const std::string zone = effectiveTimeZone(store.state().settings.timezone);
+    const std::string zone = store.workspaceZone();
     const std::optional<TaskPatch> patch = dueDateEditPatch(dueDate, dueHasTime, edit, zone);
     return patch ? patchJson(*patch) : nlohmann::json(nullptr);
   });

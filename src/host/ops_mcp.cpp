@@ -2,6 +2,7 @@
 // bridge token is a secret: it leaves the engine only in the answer to
 // `query.mcpAccess` (state events carry `hasToken` instead), and never in a
 // log line or an error message.
+#include "bridge/assistant_bridge.h"
 #include "bridge/mcp_settings_ops.h"
 #include "core/project_store.h"
 #include "host/channel_ops.h"
@@ -17,9 +18,12 @@ constexpr const char* kLockedMessage = "the assistant bridge is enabled: disable
 void registerMcpOps(OpTable& table, const OpContext& context) {
   ProjectStore& store = context.store;
 
-  table.add("mcp.toggle", [&store](const OpArgs&) -> nlohmann::json {
+  table.addOutcome("mcp.toggle", [&store, bridge = context.bridge](const OpArgs&) {
     store.setMcpSettings(mcpTogglePatch(store.state().settings, {}));
-    return nullptr;
+    if (bridge) {
+      if (auto refused = refuseBridgeThatDidNotStart(store, *bridge)) return OpOutcome::failure(*refused);
+    }
+    return OpOutcome::success();
   });
   table.addOutcome("mcp.regenerateToken", [&store](const OpArgs&) {
     const auto patch = mcpRegenerateTokenPatch(store.state().settings, {});

@@ -80,7 +80,7 @@ void registerQueryOps(OpTable& table, const OpContext& context) {
     return {{"zones", supportedTimeZones()}, {"device", deviceTimeZone()}};
   });
   table.add("query.today", [&store, &clock](const OpArgs&) -> nlohmann::json {
-    return todayIsoDate(effectiveTimeZone(store.state().settings.timezone), clock.nowMs());
+    return todayIsoDate(store.workspaceZone(), clock.nowMs());
   });
   table.add("query.addDaysToIsoDate", [](const OpArgs& args) -> nlohmann::json {
     const std::string date = args.string("date");

@@ -1,6 +1,7 @@
 // Settings operations of the channel. Each reads its argument and applies it
 // through the settings table every door shares, so the channel, the command
 // line and the assistant side accept and refuse the same values.
+#include "bridge/assistant_bridge.h"
 #include "bridge/setting_commands.h"
 #include "core/project_store.h"
 #include "host/channel_ops.h"
@@ -32,7 +33,11 @@ void registerSettingsOps(OpTable& table, const OpContext& context) {
   addSettingOp(table, store, "setPushEnabled", "enabled", "pushEnabled");
   addSettingOp(table, store, "setCanvasSnap", "snap", "canvasSnap");
   addSettingOp(table, store, "setNotificationSettings", "partial", "notifications");
-  addSettingOp(table, store, "setMcpSettings", "partial", "mcp");
+  table.addOutcome("setMcpSettings", [&store, bridge = context.bridge](const OpArgs& args) {
+    if (const auto why = applySetting(store, "mcp", args.value("partial"))) OpArgs::invalid("partial", *why);
+    const auto refused = bridge ? refuseBridgeThatDidNotStart(store, *bridge) : std::nullopt;
+    return refused ? OpOutcome::failure(*refused) : OpOutcome::success();
+  });
   addSettingOp(table, store, "setColors", "partial", "colors");
   addSettingOp(table, store, "setAllTasksViewSettings", "partial", "allTasksViewSettings");
   table.add("setOnboardingDone", [&store](const OpArgs& args) -> nlohmann::json {

@@ -39,7 +39,7 @@ void registerTaskKeyOps(OpTable& table, const OpContext& context) {
     const std::string taskId = args.string("taskId");
     const TaskPtr task = findTask(store.state(), projectId, taskId);
     if (!task) return OpOutcome::failure("unknown task: " + taskId);
-    const std::string zone = effectiveTimeZone(store.state().settings.timezone);
+    const std::string zone = store.workspaceZone();
     const std::optional<Millis> due = nextKeyboardDueDate(task->dueDate, zone, clock.nowMs());
     TaskPatch patch;
     patch.dueDate = due;

@@ -26,8 +26,8 @@ const FolderList& listOr(const std::shared_ptr<const FolderList>& list) {
   return list ? *list : kNone;
 }
 
-ViewTexts textsFor(const StoreState& state, const std::shared_ptr<const Localization>& dictionaries, Millis now) {
-  return ViewTexts(dictionaries, state.settings.language, effectiveTimeZone(state.settings.timezone), now);
+ViewTexts textsFor(const ProjectStore& store, const std::shared_ptr<const Localization>& dictionaries, Millis now) {
+  return ViewTexts(dictionaries, store.state().settings.language, store.workspaceZone(), now);
 }
 
 nlohmann::json dashboardJson(const StoreState& state, const ViewTexts& texts, Millis openedAt) {
@@ -131,12 +131,12 @@ void registerViewPageOps(OpTable& table, const OpContext& context, std::shared_p
   table.add("query.dashboard", [&store, &clock, dictionaries](const OpArgs& args) -> nlohmann::json {
     const Millis now = clock.nowMs();
     const StoreState& state = store.state();
-    return dashboardJson(state, textsFor(state, dictionaries, now), args.has("openedAt") ? args.integer("openedAt") : now);
+    return dashboardJson(state, textsFor(store, dictionaries, now), args.has("openedAt") ? args.integer("openedAt") : now);
   });
   table.add("query.decompose", [&store, &clock, dictionaries, sections](const OpArgs&) -> nlohmann::json {
     const Millis now = clock.nowMs();
     const StoreState& state = store.state();
-    const ViewTexts texts = textsFor(state, dictionaries, now);
+    const ViewTexts texts = textsFor(store, dictionaries, now);
     const DecomposeBuckets buckets = decomposeBuckets(
         gatherViewTasks(listOr(state.projects), state.settings.showTaskContext ? sections.get() : nullptr), now);
     nlohmann::json overdue = nlohmann::json::array();
@@ -150,7 +150,7 @@ void registerViewPageOps(OpTable& table, const OpContext& context, std::shared_p
   });
   table.add("query.trash", [&store, &clock, dictionaries](const OpArgs&) -> nlohmann::json {
     const StoreState& state = store.state();
-    return trashJson(state, textsFor(state, dictionaries, clock.nowMs()));
+    return trashJson(state, textsFor(store, dictionaries, clock.nowMs()));
   });
 }
 

@@ -76,7 +76,7 @@ void registerViewOps(OpTable& table, const OpContext& context) {
     const Millis openedAt = args.has("openedAt") ? args.integer("openedAt") : now;
     const std::size_t offset = windowArg(args, "offset", 0, std::numeric_limits<std::int32_t>::max());
     const std::size_t limit = windowArg(args, "limit", kDefaultWindow, kMaxWindow);
-    const std::string zone = effectiveTimeZone(state.settings.timezone);
+    const std::string zone = store.workspaceZone();
     const ViewTexts texts(dictionaries, state.settings.language, zone, now);
     const LocaleCollator collator(state.settings.language.empty() ? "en" : state.settings.language);
 

@@ -16,8 +16,10 @@
 #include "core/storage_queue.h"
 #include "core/toast_store.h"
 #include "engine_harness.h"
+#include "host/channel_ops.h"
 #include "host/data_directory.h"
 #include "host/engine_loop.h"
+#include "host/state_events.h"
 #include "host/workspace_command.h"
 #include "host/workspace_loading.h"
 
@@ -54,6 +56,21 @@ class RunningEngine {
     auto finished = std::make_shared<std::promise<void>>();
     boost::asio::post(loop_.context(), [work, finished] { work([finished] { finished->set_value(); }); });
     finished->get_future().wait();
+  }
+
+  // Runs an op of the page's channel, wired to this engine's bridge as the
+  // window's channel is, and returns its outcome.
+  OpOutcome channelOp(const std::string& name, const nlohmann::json& args) {
+    OpOutcome outcome;
+    onEngine([&](std::function<void()> done) {
+      StatePublisher publisher(store_, toasts_, [](const std::shared_ptr<const std::string>&) {});
+      const OpTable ops = buildChannelOps({.store = store_, .toasts = toasts_, .clock = clock_,
+                                           .publisher = publisher, .app = buildAppInfo(false),
+                                           .bridge = &services_->bridge()});
+      ops.call(name, args, [&](OpOutcome answer) { outcome = std::move(answer); });
+      done();
+    });
+    return outcome;
   }
 
   std::size_t folderCount() {
@@ -162,6 +179,18 @@ TEST(BridgeServices, EnablingTheBridgeOnAPortInUseIsReportedToTheCaller) {
   const auto mcp = expectResult(runWorkspaceCommand(dataDir, "settings.get", {{"name", "mcp"}}));
   EXPECT_EQ(mcp.result["enabled"], false);
   EXPECT_EQ(mcp.result["port"], taken);
+
+  // The page's switch and its settings form get the same answer.
+  for (const auto& [op, args] : {std::pair<std::string, nlohmann::json>{"mcp.toggle", nlohmann::json::object()},
+                                 {"setMcpSettings", {{"partial", {{"enabled", true}}}}}}) {
+    SCOPED_TRACE(op);
+    const OpOutcome answer = engine.channelOp(op, args);
+    EXPECT_FALSE(answer.ok);
+    EXPECT_NE(answer.error.find("could not start on port " + std::to_string(taken)), std::string::npos)
+        << answer.error;
+    const auto after = expectResult(runWorkspaceCommand(dataDir, "settings.get", {{"name", "mcp"}}));
+    EXPECT_EQ(after.result["enabled"], false);
+  }
 }
 
 }  // namespace

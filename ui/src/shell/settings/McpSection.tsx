@@ -21,6 +21,8 @@ export function McpSection() {
   const { copied, copy } = useCopyFeedback();
   // The text being typed into the port field; null while it is not edited.
   const [portDraft, setPortDraft] = useState<string | null>(null);
+  // The engine refused to enable the bridge (its port is taken, say).
+  const [startFailed, setStartFailed] = useState(false);
 
   const token = access.data?.token ?? '';
   const showDetails = mcp.enabled || mcp.hasToken;
@@ -53,9 +55,20 @@ export function McpSection() {
           role="switch"
           className="settings-switch"
           checked={mcp.enabled}
-          onChange={() => client.request('mcp.toggle', {}).catch(reportFailure('mcp.toggle'))}
+          onChange={() => {
+            setStartFailed(false);
+            client.request('mcp.toggle', {}).catch((error: unknown) => {
+              setStartFailed(true);
+              reportFailure('mcp.toggle')(error);
+            });
+          }}
         />
       </label>
+      {startFailed && (
+        <p role="alert" className="settings-hint mcp-start-failed">
+          {t('mcp.startFailed', { port: mcp.port })}
+        </p>
+      )}
 
       {showDetails && (
         <div className="mcp-details">
