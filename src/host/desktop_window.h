@@ -36,6 +36,9 @@ class DesktopWindow {
   virtual void run() = 0;
   // Ends `run`; callable from any thread.
   virtual void quit() = 0;
+  // Closes the window as its close button does: the page sends its unsaved
+  // edits first (bounded wait), then `run` ends. Callable from any thread.
+  virtual void close() = 0;
   // The native open and save dialogs over this window.
   virtual FileDialogs* fileDialogs() = 0;
 };

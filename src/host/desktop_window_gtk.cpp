@@ -35,6 +35,20 @@ class GtkDesktopWindow final : public DesktopWindow {
 
   FileDialogs* fileDialogs() override { return dialogs_.get(); }
 
+  void close() override {
+    g_idle_add(
+        [](gpointer self) -> gboolean {
+          auto* window = static_cast<GtkDesktopWindow*>(self);
+          if (window->window_ != nullptr) {
+            window->closeAfterFlush();
+          } else if (gtk_main_level() > 0) {
+            gtk_main_quit();
+          }
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+
   void quit() override {
     // gtk_main_quit must run on the main thread; the idle source takes it there.
     g_idle_add(

@@ -132,9 +132,17 @@ int runHost(const HostOptions& options) {
       });
     });
   };
+  // A signal (a logout, a service manager) closes the window as its close
+  // button does, so the page's last edits are sent before the doors shut;
+  // the shutdown follows once the window is gone.
   boost::asio::signal_set signals(loop.context(), SIGINT, SIGTERM);
   signals.async_wait([&](const boost::system::error_code& error, int) {
-    if (!error) shutdown();
+    if (error) return;
+    if (window) {
+      window->close();
+    } else {
+      shutdown();
+    }
   });
 
   const Millis startedAt = clock.nowMs();
