@@ -4,26 +4,10 @@
 #include <memory>
 
 #include "core/project_store.h"
-#include "core/storage_error.h"
 #include "core/storage_session.h"
+#include "import_export/failure_message.h"
 
 namespace veltra {
-
-namespace {
-
-std::string messageOf(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const StorageError& failure) {
-    return std::string("storage failed: ") + failure.what();
-  } catch (const std::exception& failure) {
-    return failure.what();
-  } catch (...) {
-    return "unknown error";
-  }
-}
-
-}  // namespace
 
 void exportBackup(ProjectStore& store, std::function<void(BackupOutcome<ExportedBackup>)> done) {
   auto exported = std::make_shared<ExportedBackup>();
@@ -31,7 +15,7 @@ void exportBackup(ProjectStore& store, std::function<void(BackupOutcome<Exported
   store.readStorage([exported, now](StorageSession& session) { *exported = exportJSON(session.database(), now); },
                     [exported, done = std::move(done)](std::exception_ptr error) {
                       if (error) {
-                        const std::string message = messageOf(error);
+                        const std::string message = failureMessage(error);
                         std::cerr << "[backup] export failed: " << message << '\n';
                         return done(message);
                       }
@@ -49,7 +33,7 @@ void importBackup(ProjectStore& store, std::string text, std::function<void(Back
       },
       [summary, done = std::move(done)](std::exception_ptr error) {
         if (error) {
-          const std::string message = messageOf(error);
+          const std::string message = failureMessage(error);
           std::cerr << "[backup] import failed: " << message << '\n';
           return done(message);
         }

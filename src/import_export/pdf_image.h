@@ -1,0 +1,22 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string_view>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace veltra {
+
+// A picture ready to be drawn into a PDF, with its size in pixels.
+struct PdfImage {
+  std::shared_ptr<cairo_surface_t> surface;
+  int width = 0;
+  int height = 0;
+};
+
+// The picture of a data URL: PNG decoded, JPEG embedded as it is. Other
+// types, damaged data and pictures over 40 megapixels give nothing.
+std::optional<PdfImage> decodePdfImage(std::string_view dataUrl);
+
+}  // namespace veltra

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace veltra::pdf_nodes {
+
+// Reading stored document JSON as it comes: anything missing or of the wrong
+// type reads as absent.
+
+inline const nlohmann::json& children(const nlohmann::json& node) {
+  static const nlohmann::json kNone = nlohmann::json::array();
+  if (!node.is_object()) return kNone;
+  const auto it = node.find("content");
+  return it != node.end() && it->is_array() ? *it : kNone;
+}
+
+inline const nlohmann::json* attr(const nlohmann::json& node, const char* name) {
+  if (!node.is_object()) return nullptr;
+  const auto attrs = node.find("attrs");
+  if (attrs == node.end() || !attrs->is_object()) return nullptr;
+  const auto it = attrs->find(name);
+  return it == attrs->end() ? nullptr : &*it;
+}
+
+inline std::optional<double> numberAttr(const nlohmann::json& node, const char* name) {
+  const nlohmann::json* value = attr(node, name);
+  if (value == nullptr || !value->is_number()) return std::nullopt;
+  return value->get<double>();
+}
+
+inline std::optional<std::string> stringAttr(const nlohmann::json& node, const char* name) {
+  const nlohmann::json* value = attr(node, name);
+  if (value == nullptr || !value->is_string()) return std::nullopt;
+  return value->get<std::string>();
+}
+
+inline bool boolAttr(const nlohmann::json& node, const char* name) {
+  const nlohmann::json* value = attr(node, name);
+  return value != nullptr && value->is_boolean() && value->get<bool>();
+}
+
+}  // namespace veltra::pdf_nodes
