@@ -10,4 +10,7 @@ namespace veltra {
 // text is not exactly that.
 std::optional<std::string> decodeBase64(std::string_view text);
 
+// `bytes` as standard base64 with padding.
+std::string encodeBase64(std::string_view bytes);
+
 }  // namespace veltra

@@ -22,6 +22,7 @@ OpTable buildChannelOps(const OpContext& context) {
   registerTaskKeyOps(table, context);
   registerCalendarOps(table, context);
   registerBackupOps(table, context);
+  registerPdfOps(table, context);
   registerViewOps(table, context);
   // An op that throws half-way leaves neither memory nor storage half-changed.
   table.runEachIn(

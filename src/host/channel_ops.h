@@ -52,5 +52,6 @@ void registerMentionOps(OpTable& table, const OpContext& context);  // ops_menti
 void registerTaskKeyOps(OpTable& table, const OpContext& context);  // ops_task_keys.cpp
 void registerCalendarOps(OpTable& table, const OpContext& context);  // ops_calendar.cpp
 void registerBackupOps(OpTable& table, const OpContext& context);    // ops_backup.cpp
+void registerPdfOps(OpTable& table, const OpContext& context);       // ops_pdf.cpp
 
 }  // namespace veltra

@@ -1,11 +1,12 @@
-// The project actions menu at the top right of the text editor: Markdown
-// export and import of the open project.
+// The project actions menu at the top right of the text editor: PDF export,
+// Markdown export and import of the open project.
 import type { Editor } from '@tiptap/core';
 import { useCallback, useRef, useState } from 'react';
 import { useEngine } from '../../engine/hooks';
 import { useT } from '../../i18n';
 import { useMenuDismissal } from '../../shell/frame/useMenuDismissal';
 import { exportProjectMarkdown, importMarkdownFile, importMarkdownThroughDialog, kMarkdownAccept } from './markdownFile';
+import { exportProjectPdf } from './pdfFile';
 import './ProjectActionsMenu.css';
 
 export interface ProjectActionsMenuProps {
@@ -35,6 +36,12 @@ export function ProjectActionsMenu({ projectId, editor, flush }: ProjectActionsM
 
   const close = useCallback(() => setOpen(false), []);
   useMenuDismissal(open, root, close);
+
+  const exportPdf = () => {
+    setOpen(false);
+    setExporting(true);
+    void exportProjectPdf(client, projectId, flush).finally(() => setExporting(false));
+  };
 
   const exportMarkdown = () => {
     setOpen(false);
@@ -73,6 +80,9 @@ export function ProjectActionsMenu({ projectId, editor, flush }: ProjectActionsM
       </button>
       {open && (
         <div className="floating-panel project-actions-menu" role="menu">
+          <button type="button" role="menuitem" disabled={exporting} onClick={exportPdf}>
+            {exporting ? t('projectActions.exporting') : t('projectActions.exportPdf')}
+          </button>
           <button type="button" role="menuitem" disabled={exporting} onClick={exportMarkdown}>
             {t('projectActions.exportMarkdown')}
           </button>
