@@ -16,6 +16,10 @@ void registerSettingsCommand(CLI::App& app, CommandAction& action);
 // [--data-dir D]: the whole workspace to or from a backup file.
 void registerBackupCommand(CLI::App& app, CommandAction& action);
 
+// `veltra export pdf PROJECT-ID FILE` and `veltra export markdown PROJECT-ID
+// FILE` [--data-dir D]: one text project to a file.
+void registerExportCommand(CLI::App& app, CommandAction& action);
+
 // `veltra mcp`: the Model Context Protocol over stdio in front of the
 // assistant bridge ($VELTRA_MCP_PORT, default 8765; $VELTRA_MCP_TOKEN).
 void registerMcpCommand(CLI::App& app, CommandAction& action);

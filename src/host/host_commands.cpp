@@ -4,6 +4,7 @@
 
 #include "bridge/engine_commands.h"
 #include "host/backup_files.h"
+#include "host/project_export_commands.h"
 #include "import_export/backup.h"
 
 namespace veltra {
@@ -48,7 +49,7 @@ void importFromFile(ProjectStore& store, const std::string& path, std::function<
 }  // namespace
 
 bool isLongCommand(const std::string& name) {
-  return name == kBackupExportCommand || name == kBackupImportCommand;
+  return name == kBackupExportCommand || name == kBackupImportCommand || name == kExportPdfCommand;
 }
 
 void runCommandLineRequest(ProjectStore& store, AssistantBridge& bridge, const std::string& name,
@@ -60,6 +61,15 @@ void runCommandLineRequest(ProjectStore& store, AssistantBridge& bridge, const s
     }
     if (name == kBackupExportCommand) return exportToFile(store, path, std::move(reply));
     return importFromFile(store, path, std::move(reply));
+  }
+  if (name == kExportPdfCommand || name == kExportMarkdownCommand) {
+    const std::string path = pathArgument(args);
+    if (path.empty() || !std::filesystem::path(path).is_absolute()) {
+      return reply(ToolResult::failure("the export command needs an absolute path"));
+    }
+    const std::string projectId = args.value("projectId", std::string());
+    if (name == kExportPdfCommand) return exportPdfToFile(store, projectId, path, std::move(reply));
+    return reply(exportMarkdownToFile(store, projectId, path));
   }
   runEngineCommand(store, bridge, name, args, std::move(reply));
 }

@@ -17,8 +17,10 @@ class ProjectStore;
 // file name, read or written by the engine.
 inline constexpr const char* kBackupExportCommand = "backup.export";  // args {path}
 inline constexpr const char* kBackupImportCommand = "backup.import";  // args {path}
+inline constexpr const char* kExportPdfCommand = "export.pdf";            // args {projectId, path}
+inline constexpr const char* kExportMarkdownCommand = "export.markdown";  // args {projectId, path}
 
-// Whether the request may run long (a backup of many pictures).
+// Whether the request may run long (a backup of many pictures, a long PDF).
 bool isLongCommand(const std::string& name);
 
 // Runs one command-line request on the engine thread and calls `reply` once,

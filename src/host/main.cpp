@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   veltra::registerSettingsCommand(app, action);
   veltra::registerMcpCommand(app, action);
   veltra::registerBackupCommand(app, action);
+  veltra::registerExportCommand(app, action);
 
   try {
     app.parse(argc, argv);
