@@ -2,6 +2,9 @@
 
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "documents/utf8_text.h"
 
 namespace veltra {
@@ -140,7 +143,8 @@ PdfFlow PdfTextLayout::lines(const std::vector<PdfRun>& runs, const PdfTextStyle
   PangoFontDescription* font = fontFor(style);
   pango_layout_set_font_description(layout.get(), font);
   pango_font_description_free(font);
-  pango_layout_set_width(layout.get(), static_cast<int>(width * PANGO_SCALE));
+  // Deep nesting can leave no room: one point still wraps rather than overflowing.
+  pango_layout_set_width(layout.get(), static_cast<int>(std::max(width, 1.0) * PANGO_SCALE));
   pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
   pango_layout_set_line_spacing(layout.get(), static_cast<float>(kLineHeight));
   pango_layout_set_text(layout.get(), text.data(), static_cast<int>(text.size()));

@@ -154,6 +154,30 @@ TEST(PdfRender, ARowTallerThanAPageIsCutBetweenTheLinesOfItsCells) {
   }
 }
 
+TEST(PdfRender, NestedBlocksAreIndentedByTheirOwnAmount) {
+  REQUIRE_PDF_TOOLS();
+  const json document = json::parse(R"({"type":"doc","content":[
+    {"type":"paragraph","content":[{"type":"text","text":"Margin"}]},
+    {"type":"blockquote","content":[{"type":"paragraph","content":[{"type":"text","text":"Quoted"}]}]},
+    {"type":"details","content":[{"type":"detailsSummary","content":[{"type":"text","text":"Summary"}]}]},
+    {"type":"callout","content":[{"type":"paragraph","content":[{"type":"text","text":"Called"}]}]},
+    {"type":"taskList","content":[{"type":"taskItem","attrs":{"checked":false},"content":[
+      {"type":"paragraph","content":[{"type":"text","text":"Parent"}]},
+      {"type":"taskList","content":[{"type":"taskItem","attrs":{"checked":true},"content":[{"type":"paragraph","content":[{"type":"text","text":"Child"}]}]}]}]}]}
+  ]})");
+  const PdfTools pdf(render(document));
+  const auto left = [&](const std::string& word) {
+    const auto x = pdf.wordLeft(word);
+    EXPECT_TRUE(x.has_value()) << word;
+    return x.value_or(-1000);
+  };
+  const double margin = left("Margin");
+  EXPECT_NEAR(margin, 40, 0.5);
+  const std::pair<const char*, double> cases[] = {{"Quoted", 12}, {"Summary", 12}, {"Called", 8}, {"Parent", 19}};
+  for (const auto& [word, indent] : cases) EXPECT_NEAR(left(word) - margin, indent, 0.5) << word;
+  EXPECT_NEAR(left("Child") - left("Parent"), 14, 0.5);
+}
+
 TEST(PdfRender, LinksBecomeLinkAnnotations) {
   const json document = doc({{{"type", "paragraph"},
                               {"content", json::array({text("See "),

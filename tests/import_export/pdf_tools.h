@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <regex>
 #include <string>
 
 namespace veltra::testing {
@@ -31,6 +33,14 @@ class PdfTools {
   std::string text() const { return run("pdftotext -enc UTF-8 '" + path_.string() + "' -"); }
   // The text with the page's layout kept (indentation shows as spaces).
   std::string layoutText() const { return run("pdftotext -layout -enc UTF-8 '" + path_.string() + "' -"); }
+  // The left edge, in points, of the first word that is exactly `word`.
+  std::optional<double> wordLeft(const std::string& word) const {
+    const std::string boxes = run("pdftotext -bbox -enc UTF-8 '" + path_.string() + "' -");
+    const std::regex pattern("<word xMin=\"([0-9.]+)\"[^>]*>" + word + "</word>");
+    std::smatch match;
+    if (!std::regex_search(boxes, match, pattern)) return std::nullopt;
+    return std::stod(match[1].str());
+  }
   std::string fonts() const { return run("pdffonts '" + path_.string() + "'"); }
 
  private:
