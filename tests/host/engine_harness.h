@@ -121,6 +121,8 @@ class EngineHarness {
   }
 
   ProjectStore& store() { return store_; }
+  // The op table the channel serves.
+  const OpTable& ops() const { return ops_; }
   // Touch only on the engine thread (through onEngine) once requests run.
   ScriptedFileDialogs& dialogs() { return dialogs_; }
 

@@ -36,7 +36,6 @@ export type DocumentJson = { type: 'doc'; content?: unknown[] } & Record<string,
 declare module '../engine/protocol' {
   interface OpTable {
     addTask: { args: { projectId: string; taskId: string; text: string; markId: string }; result: string };
-    'query.projectContent': { args: { projectId: string }; result: DocumentJson | null };
     'document.save': {
       args: { projectId: string; content: DocumentJson | RawJson; spans: SpanReport[]; version?: number };
       result: ReconcileReport & { saved?: boolean };

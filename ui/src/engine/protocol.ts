@@ -164,6 +164,7 @@ export interface TaskDetailsPatch {
 export interface OpTable {
   hydrate: { args: Record<string, never>; result: null };
   flushPendingWrites: { args: Record<string, never>; result: null };
+  showToast: { args: { message: string; tone: 'error' | 'info' }; result: null };
   dismissToast: { args: { id: number }; result: null };
   'query.snapshot': { args: Record<string, never>; result: Snapshot & { version: number } };
 

@@ -136,6 +136,5 @@ declare module '../engine/protocol' {
     permanentlyDeleteProject: { args: { projectId: string }; result: null };
     permanentlyDeleteFolder: { args: { folderId: string }; result: null };
     emptyTrash: { args: Record<string, never>; result: null };
-    showToast: { args: { message: string; tone: 'error' | 'info' }; result: null };
   }
 }

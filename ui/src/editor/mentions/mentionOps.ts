@@ -29,7 +29,6 @@ declare module '../../engine/protocol' {
     'query.backlinks': { args: { taskId: string }; result: BacklinkEntry[] };
     'task.cycleStatus': { args: { projectId: string; taskId: string }; result: TaskStatus };
     'task.stepDueDate': { args: { projectId: string; taskId: string }; result: DueStep };
-    showToast: { args: { message: string; tone: 'error' | 'info' }; result: null };
   }
 }
 

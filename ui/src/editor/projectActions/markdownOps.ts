@@ -16,6 +16,5 @@ declare module '../../engine/protocol' {
     'markdown.saveFile': { args: { projectId: string; title?: string }; result: { saved: boolean } };
     /** Desktop window only: the native open dialog, then as `markdown.import`. */
     'markdown.openFile': { args: { title?: string }; result: MarkdownInsertion | { cancelled: true } };
-    showToast: { args: { message: string; tone: 'error' | 'info' }; result: null };
   }
 }
