@@ -55,6 +55,12 @@ export interface ColorSettings {
   overdue: string | null;
 }
 
+export interface ColorSettingsPatch {
+  status?: Partial<Record<TaskStatus, string | null>>;
+  priority?: Partial<Record<TaskPriority, string | null>>;
+  overdue?: string | null;
+}
+
 export interface WorkspaceSettings {
   activeProjectId: string | null;
   activeView: MainView;
@@ -174,12 +180,17 @@ export interface OpTable {
   setLanguage: { args: { language: string }; result: null };
   setTimezone: { args: { timezone: string }; result: null };
   setTaskPanelCollapsed: { args: { collapsed: boolean }; result: null };
+  setShowTaskContext: { args: { show: boolean }; result: null };
+  /** Merged into the stored colours: only the members given change (null = the built-in colour). */
+  setColors: { args: { partial: ColorSettingsPatch }; result: null };
 
   addProject: { args: { name: string; kind: ProjectKind }; result: string };
   renameProject: { args: { projectId: string; name: string }; result: null };
   deleteProject: { args: { projectId: string }; result: null };
   setProjectTextColor: { args: { projectId: string; color: string | null }; result: null };
   setProjectFillColor: { args: { projectId: string; color: string | null }; result: null };
+  /** Each status given gets its colour; null removes the project's own colour. */
+  setProjectStatusColors: { args: { projectId: string; colors: Partial<Record<TaskStatus, string | null>> }; result: null };
   ensureDailyNote: { args: { date: string }; result: string };
   moveProjectToFolder: { args: { projectId: string; folderId: string | null }; result: null };
   reorderProjectsInFolder: { args: { folderId: string | null; orderedIds: string[] }; result: null };

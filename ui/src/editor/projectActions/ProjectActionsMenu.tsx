@@ -1,9 +1,10 @@
 // The project actions menu at the top right of the text editor: PDF export,
-// Markdown export and import of the open project.
+// Markdown export and import of the open project, and its colour settings.
 import type { Editor } from '@tiptap/core';
 import { useCallback, useRef, useState } from 'react';
 import { useEngine } from '../../engine/hooks';
 import { useT } from '../../i18n';
+import { useShellDialogs } from '../../shell/dialogs/ShellDialogs';
 import { useMenuDismissal } from '../../shell/frame/useMenuDismissal';
 import { exportProjectMarkdown, importMarkdownFile, importMarkdownThroughDialog, kMarkdownAccept } from './markdownFile';
 import { exportProjectPdf } from './pdfFile';
@@ -29,6 +30,7 @@ function MoreIcon() {
 export function ProjectActionsMenu({ projectId, editor, flush }: ProjectActionsMenuProps) {
   const client = useEngine();
   const { t } = useT();
+  const dialogs = useShellDialogs();
   const [open, setOpen] = useState(false);
   const [exporting, setExporting] = useState(false);
   const root = useRef<HTMLDivElement | null>(null);
@@ -88,6 +90,16 @@ export function ProjectActionsMenu({ projectId, editor, flush }: ProjectActionsM
           </button>
           <button type="button" role="menuitem" onClick={importMarkdown}>
             {t('projectActions.importMarkdown')}
+          </button>
+          <button
+            type="button"
+            role="menuitem"
+            onClick={() => {
+              setOpen(false);
+              dialogs.projectColors(projectId);
+            }}
+          >
+            {t('colors.menuItem')}
           </button>
         </div>
       )}

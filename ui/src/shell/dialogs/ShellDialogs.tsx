@@ -1,5 +1,6 @@
 // The dialogs the shell opens on request from anywhere: new and rename
-// dialogs for projects and folders, the folder delete dialog and settings.
+// dialogs for projects and folders, the folder delete dialog, settings and a
+// project's colours.
 import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from 'react';
 import type { EngineClient } from '../../engine/client';
 import { useEngine } from '../../engine/hooks';
@@ -7,6 +8,7 @@ import type { Folder, Project } from '../../engine/protocol';
 import { t } from '../../i18n';
 import { requestEditorFocus } from '../../editor/pendingFocus';
 import { navigateTo, projectLink } from '../navigation/routes';
+import { ColorDialog } from '../settings/ColorDialog';
 import { SettingsDialog } from '../settings/SettingsDialog';
 import { DeleteFolderDialog } from './DeleteFolderDialog';
 import { NameDialog } from './NameDialog';
@@ -18,7 +20,8 @@ type Request =
   | { kind: 'renameProject'; project: Project }
   | { kind: 'renameFolder'; folder: Folder }
   | { kind: 'deleteFolder'; folder: Folder }
-  | { kind: 'settings' };
+  | { kind: 'settings' }
+  | { kind: 'projectColors'; projectId: string };
 
 export interface ShellDialogs {
   newProject(folder?: Folder): void;
@@ -27,6 +30,7 @@ export interface ShellDialogs {
   renameFolder(folder: Folder): void;
   deleteFolder(folder: Folder): void;
   settings(): void;
+  projectColors(projectId: string): void;
 }
 
 const DialogsContext = createContext<ShellDialogs | null>(null);
@@ -63,6 +67,7 @@ export function ShellDialogsProvider({ children }: { children: ReactNode }) {
       renameFolder: (folder) => setRequest({ kind: 'renameFolder', folder }),
       deleteFolder: (folder) => setRequest({ kind: 'deleteFolder', folder }),
       settings: () => setRequest({ kind: 'settings' }),
+      projectColors: (projectId) => setRequest({ kind: 'projectColors', projectId }),
     }),
     [],
   );
@@ -142,6 +147,9 @@ export function ShellDialogsProvider({ children }: { children: ReactNode }) {
       break;
     case 'settings':
       dialog = <SettingsDialog onClose={close} />;
+      break;
+    case 'projectColors':
+      dialog = <ColorDialog scope={{ kind: 'project', projectId: request.projectId }} onClose={close} />;
       break;
   }
 

@@ -45,7 +45,7 @@ describe('applyColorVariables', () => {
     expect(style.values.size).toBe(0);
   });
 
-  it('lets the shown project override status colours but not priorities or overdue', () => {
+  it('lets the shown project override status colours it sets, but not priorities or overdue', () => {
     const style = new FakeStyle();
     const colors: ColorSettings = {
       status: { not_started: '#111111', in_progress: null, done: null },
@@ -53,11 +53,20 @@ describe('applyColorVariables', () => {
       overdue: '#ee0000',
     };
     applyColorVariables(style, colors, { in_progress: '#0000ff' });
-    expect(style.values.has('--status-not-started')).toBe(false);
+    expect(style.values.get('--status-not-started')).toBe('#111111');
+    expect(style.values.has('--status-done')).toBe(false);
     expect(style.values.get('--status-in-progress')).toBe('#0000ff');
     expect(style.values.get('--priority-high')).toBe('#ff0000');
     expect(style.values.get('--priority-high-bg')).toBe('#ff000021');
     expect(style.values.get('--color-overdue')).toBe('#ee0000');
+  });
+
+  it('takes the project colour over the workspace colour of the same status', () => {
+    const style = new FakeStyle();
+    applyColorVariables(style, { ...none, status: { ...none.status, done: '#111111' } }, { done: '#222222' });
+    expect(style.values.get('--status-done')).toBe('#222222');
+    applyColorVariables(style, { ...none, status: { ...none.status, done: '#111111' } }, null);
+    expect(style.values.get('--status-done')).toBe('#111111');
   });
 });
 

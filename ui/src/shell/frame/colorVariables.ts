@@ -1,6 +1,7 @@
 // The user's status, priority and overdue colours as CSS variables on the
 // document root; the style sheet's defaults apply where a variable is absent.
 import { cssColorOrNull } from '../../common/cssColor';
+import { chosenStatusColor } from '../../common/taskColors';
 import type { ColorSettings, StatusColors, TaskPriority, TaskStatus } from '../../engine/protocol';
 
 /** A six-digit hex colour with a two-digit alpha appended; any other colour unchanged. */
@@ -22,7 +23,11 @@ export interface StyleTarget {
   removeProperty(name: string): void;
 }
 
-/** Writes (or removes) every colour variable from the settings and the shown project's own status colours. */
+/**
+ * Writes (or removes) every colour variable from the settings and the shown
+ * project's own status colours; a status the project leaves unset takes the
+ * workspace's colour, as the colour dialog shows it.
+ */
 export function applyColorVariables(style: StyleTarget, colors: ColorSettings, projectStatusColors: StatusColors | null): void {
   const set = (name: string, value: string | null | undefined) => {
     if (value) style.setProperty(name, value);
@@ -30,7 +35,7 @@ export function applyColorVariables(style: StyleTarget, colors: ColorSettings, p
   };
   for (const [status, badge, mark] of kStatusNames) {
     // A variable may end up in any property: only colours are written.
-    const color = cssColorOrNull(projectStatusColors ? projectStatusColors[status] : colors.status?.[status]);
+    const color = cssColorOrNull(chosenStatusColor(colors, projectStatusColors, status));
     set(`--status-${badge}`, color);
     set(`--status-${badge}-bg`, color && withAlpha(color, 0.13));
     set(`--${mark}`, color && withAlpha(color, 0.22));

@@ -9,6 +9,7 @@ import { Icon } from '../Icon';
 import { reportFailure } from '../reportFailure';
 import { useCopyFeedback } from './copyFeedback';
 import { enteredPort, kMaxPort, kMinPort } from './mcpPort';
+import { SettingsSwitch } from './SettingsSwitch';
 import './McpSection.css';
 
 const kDefaults = { enabled: false, port: 8765, hasToken: false };
@@ -45,25 +46,18 @@ export function McpSection() {
   return (
     <section className="settings-section mcp-section" aria-labelledby="settings-mcp-title">
       <h3 id="settings-mcp-title">{t('mcp.title')}</h3>
-      <label className="settings-switch-row">
-        <span className="settings-switch-text">
-          <span className="settings-switch-label">{t('mcp.enable')}</span>
-          <span className="settings-hint">{t('mcp.enableHint')}</span>
-        </span>
-        <input
-          type="checkbox"
-          role="switch"
-          className="settings-switch"
-          checked={mcp.enabled}
-          onChange={() => {
-            setStartFailed(false);
-            client.request('mcp.toggle', {}).catch((error: unknown) => {
-              setStartFailed(true);
-              reportFailure('mcp.toggle')(error);
-            });
-          }}
-        />
-      </label>
+      <SettingsSwitch
+        label={t('mcp.enable')}
+        hint={t('mcp.enableHint')}
+        checked={mcp.enabled}
+        onToggle={() => {
+          setStartFailed(false);
+          client.request('mcp.toggle', {}).catch((error: unknown) => {
+            setStartFailed(true);
+            reportFailure('mcp.toggle')(error);
+          });
+        }}
+      />
       {startFailed && (
         <p role="alert" className="settings-hint mcp-start-failed">
           {t('mcp.startFailed', { port: mcp.port })}

@@ -1,12 +1,15 @@
-// The settings dialog: appearance, language, the time zone of dates, backups
-// and the assistant bridge.
+// The settings dialog: appearance, language, the time zone of dates, task
+// lists and colours, backups and the assistant bridge.
 // Every choice is stored at once through the engine.
+import { useState } from 'react';
 import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
 import type { Theme } from '../../engine/protocol';
 import { SUPPORTED_LANGUAGES, applyLanguage, useT } from '../../i18n';
 import { Modal } from '../frame/Modal';
+import { ColorDialog } from './ColorDialog';
 import { DataSection } from './DataSection';
 import { McpSection } from './McpSection';
+import { SettingsSwitch } from './SettingsSwitch';
 import { reportFailure } from '../reportFailure';
 import { zoneLabel } from './zoneLabel';
 import './SettingsDialog.css';
@@ -39,6 +42,32 @@ function ChoiceSection<V extends string>({ title, choices, current, onChoose }: 
           </button>
         ))}
       </div>
+    </section>
+  );
+}
+
+/** Task lists: the section line under each task, and the colour dialog. */
+function TasksSection() {
+  const { t } = useT();
+  const client = useEngine();
+  const showTaskContext = useWorkspace((state) => state.settings.showTaskContext);
+  const [colorsOpen, setColorsOpen] = useState(false);
+  return (
+    <section className="settings-section settings-tasks" aria-label={t('settings.tasks')}>
+      <h3>{t('settings.tasks')}</h3>
+      <SettingsSwitch
+        label={t('settings.showTaskContext')}
+        hint={t('settings.showTaskContextHint')}
+        checked={showTaskContext}
+        onToggle={() => client.request('setShowTaskContext', { show: !showTaskContext }).catch(reportFailure('setShowTaskContext'))}
+      />
+      <div className="settings-colors-row">
+        <p className="settings-hint">{t('settings.colorsHint')}</p>
+        <button type="button" className="btn" onClick={() => setColorsOpen(true)}>
+          {t('settings.colors')}
+        </button>
+      </div>
+      {colorsOpen && <ColorDialog scope={{ kind: 'global' }} onClose={() => setColorsOpen(false)} />}
     </section>
   );
 }
@@ -98,6 +127,8 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
           ))}
         </select>
       </section>
+
+      <TasksSection />
 
       <DataSection />
 
