@@ -187,11 +187,8 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
         </MenuItem>
         <MenuItem
           onClick={closing(() => {
-            for (const task of open) {
-              client
-                .request('updateTaskDetails', { projectId: project.id, taskId: task.id, patch: { status: 'done' } })
-                .catch(reportFailure('updateTaskDetails'));
-            }
+            // One call for all of them: the engine stores them together and announces one change.
+            void applyMassEdit(client, [{ projectId: project.id, taskIds: open.map((task) => task.id) }], { status: 'done' });
           })}
         >
           {t('sidebar.completeAll')}
