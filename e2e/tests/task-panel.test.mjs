@@ -213,7 +213,8 @@ describe('project task panel', () => {
     await page.locator('.filter-popover').getByRole('menuitemradio', { name: 'Due date' }).click();
     await page.keyboard.press('Escape');
     assert.equal(await panel().locator('.task-row-grip').count(), 0);
-    assert.equal((await rowTexts())[0], 'Migrate content to new CMS', 'the only dated task first');
+    // The engine answers the new order.
+    await eventually(async () => (await rowTexts())[0] === 'Migrate content to new CMS', 'the only dated task first');
     await panel().getByRole('button', { name: 'Default' }).click();
     await eventually(async () => (await panel().locator('.task-row-grip').count()) === 4, 'grips back');
   });

@@ -179,6 +179,7 @@ void registerViewOps(OpTable& table, const OpContext& context) {
   });
 
   registerViewPageOps(table, context, dictionaries);
+  registerTaskPanelOps(table, context, dictionaries);
 }
 
 }  // namespace veltra

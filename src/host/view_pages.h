@@ -10,8 +10,10 @@ namespace veltra {
 struct OpContext;
 
 // The task views' queries: All Tasks (ops_views.cpp), which also registers
-// the dashboard, decomposition and trash queries (ops_view_pages.cpp).
+// the dashboard, decomposition and trash queries (ops_view_pages.cpp) and the
+// task panel's list (ops_task_panel.cpp).
 void registerViewOps(OpTable& table, const OpContext& context);
 void registerViewPageOps(OpTable& table, const OpContext& context, std::shared_ptr<const Localization> dictionaries);
+void registerTaskPanelOps(OpTable& table, const OpContext& context, std::shared_ptr<const Localization> dictionaries);
 
 }  // namespace veltra

@@ -215,3 +215,60 @@ TEST_F(ViewOpsTest, TrashNestsDeletedFoldersAndWordsItsConfirmations) {
 
 }  // namespace
 }  // namespace veltra::testing
+
+namespace veltra::testing {
+namespace {
+
+TEST_F(ViewOpsTest, TaskPanelListsTheProjectsTasksFilteredAndSortedWithDueLabels) {
+  const std::string work = project("Work");
+  task(work, "later", {{"dueDate", kNow + 3 * kDay}, {"priority", "low"}});
+  task(work, "soon", {{"dueDate", kNow + 2 * kHour + 5 * 60'000}, {"priority", "high"}});
+  task(work, "undated", {{"status", "in_progress"}});
+  task(work, "finished", {{"status", "done"}, {"dueDate", kNow - kDay}});
+  task(project("Other"), "elsewhere");
+
+  struct Case {
+    std::string_view what;
+    json args;
+    Ids ids;
+  };
+  const Case cases[] = {
+      {"stored order by default", json::object(), {"later", "soon", "undated", "finished"}},
+      {"by due date, undated last", {{"sort", "dueDate"}}, {"finished", "soon", "later", "undated"}},
+      {"by priority", {{"sort", "priority"}}, {"soon", "undated", "finished", "later"}},
+      {"by status", {{"sort", "status"}}, {"later", "soon", "undated", "finished"}},
+      {"statuses", {{"statuses", {"in_progress", "done"}}}, {"undated", "finished"}},
+      {"priorities", {{"priorities", {"high", "low"}}, {"sort", "dueDate"}}, {"soon", "later"}},
+  };
+  for (const Case& c : cases) {
+    json args = c.args;
+    args["projectId"] = work;
+    EXPECT_EQ(ids(ok("query.taskPanel", args)["rows"]), c.ids) << c.what;
+  }
+
+  const json rows = ok("query.taskPanel", {{"projectId", work}})["rows"];
+  EXPECT_EQ(rows[0]["due"]["text"], "Due in 3d 0h");
+  EXPECT_EQ(rows[1]["due"]["text"], "Due in 2h 5m");
+  EXPECT_EQ(rows[1]["due"]["isUrgent"], true);
+  EXPECT_TRUE(rows[2]["due"].is_null());
+  EXPECT_EQ(rows[3]["due"]["isUrgent"], false) << "a done task shows its date, not how late it is";
+}
+
+TEST_F(ViewOpsTest, TaskPanelRefusesUnknownProjectsAndFilterValues) {
+  const std::string work = project("Work");
+  struct Case {
+    json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{{"projectId", "nope"}}, "unknown project: nope"},
+      {{{"projectId", work}, {"statuses", {"finished"}}}, "invalid argument statuses: unknown status finished"},
+      {{{"projectId", work}, {"priorities", {"urgent"}}}, "invalid argument priorities: unknown priority urgent"},
+      {{{"projectId", work}, {"sort", "due"}}, "invalid argument sort: expected default, dueDate, priority or status"},
+      {{{"projectId", work}, {"statuses", "done"}}, "argument statuses must be an array of strings"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(refusal("query.taskPanel", c.args), c.error) << c.args.dump();
+}
+
+}  // namespace
+}  // namespace veltra::testing

@@ -3,7 +3,6 @@ import type { EngineClient } from '../engine/client';
 import type { Task, TaskDetailsPatch } from '../engine/protocol';
 import { changeDueDate, dueClock } from './dueDatePatch';
 import { dateKeyInZone, formatDate, formatTime } from './dueDates';
-import { relativeDueLabel } from './relativeDue';
 
 const kMoscow = 'Europe/Moscow';
 const kBerlin = 'Europe/Berlin';
@@ -83,38 +82,5 @@ describe('the popovers’ due-date changes', () => {
     const refused = channel(new Error('invalid argument date: expected YYYY-MM-DD'));
     await expect(changeDueDate(refused.client, 'p1', task({}), { change: 'day', date: '8 March' })).rejects.toThrow('invalid argument date');
     expect(refused.calls.map((call) => call.op)).toEqual(['calendar.dueDatePatch']);
-  });
-});
-
-describe('relative due label', () => {
-  const t = (key: string, params?: Record<string, string | number>) => `${key}${params ? JSON.stringify(params) : ''}`;
-  const where = { zone: 'UTC', language: 'en' };
-  const now = Date.parse('2025-03-05T12:00:00Z');
-  const minutes = (n: number) => n * 60_000;
-  const hours = (n: number) => n * 3_600_000;
-  const days = (n: number) => n * 86_400_000;
-
-  it.each([
-    ['overdue under 12 h', -(hours(3) + minutes(20)), 'due.overdueHoursMins{"h":3,"m":20}', true],
-    ['overdue 12 h', -hours(12), 'due.overdueHours{"h":12}', true],
-    ['overdue 47 h', -(hours(47) + minutes(59)), 'due.overdueHours{"h":47}', true],
-    ['overdue 2 days', -hours(48), 'due.overdueDays{"d":2}', true],
-    ['overdue over a year', -days(365), 'due.overdueOverYear', true],
-    ['due now', 0, 'due.inHoursMins{"h":0,"m":0}', true],
-    ['due in 23 h 59 m', hours(23) + minutes(59), 'due.inHoursMins{"h":23,"m":59}', true],
-    ['due in 1 d 5 h', hours(29), 'due.inDaysHours{"d":1,"h":5}', false],
-    ['due in 7 days', days(7), 'due.inDays{"d":7}', false],
-    ['due in 364 days', days(364) + hours(23), 'due.inDays{"d":364}', false],
-    ['due in a year', days(365), 'due.inOverYear', false],
-  ])('%s', (_name, diff, text, urgent) => {
-    const label = relativeDueLabel(now + diff, false, now, t, where);
-    expect(label.text).toBe(text);
-    expect(label.isUrgent).toBe(urgent);
-    expect(label.color.includes('overdue')).toBe(urgent);
-  });
-
-  it('shows a done task’s short date, muted, whatever the distance', () => {
-    const label = relativeDueLabel(now - days(3), true, now, t, where);
-    expect(label).toEqual({ text: 'Mar 2', color: 'var(--text-muted)', isUrgent: false });
   });
 });

@@ -62,8 +62,3 @@ export function formatTime(ms: number, zone: string): string {
   const p = partsInZone(ms, zone);
   return `${two(p.hour)}:${two(p.minute)}`;
 }
-
-/** Day number and abbreviated month in the interface language ("Jan 31"). */
-export function formatShortDate(ms: number, zone: string, language: string): string {
-  return new Intl.DateTimeFormat(language, { timeZone: zone, day: 'numeric', month: 'short' }).format(ms);
-}

@@ -5,7 +5,7 @@ import { useRef, useState, type MouseEvent as ReactMouseEvent, type PointerEvent
 import { useActiveTask } from '../../editor/activeTask';
 import { openEditor } from '../../editor/openEditors';
 import { documentTaskIds, removeTaskMark, replaceTaskText, revealTask, takeTaskNodes } from '../../editor/tasks/panelTaskOps';
-import { useEngine, useWorkspace } from '../../engine/hooks';
+import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
 import type { Project, Task, TaskDetailsPatch } from '../../engine/protocol';
 import { useT } from '../../i18n';
 import { ConfirmModal } from '../../shell/frame/ConfirmModal';
@@ -13,7 +13,7 @@ import { Icon } from '../../shell/Icon';
 import { navigateTo, projectLink } from '../../shell/navigation/routes';
 import { reportFailure } from '../../shell/reportFailure';
 import { changeDueDate } from '../dueDatePatch';
-import { DatePicker, useZone } from '../popovers/DatePicker';
+import { DatePicker } from '../popovers/DatePicker';
 import { OptionPicker } from '../popovers/OptionPicker';
 import { rectOf } from '../popovers/Popover';
 import type { Rect } from '../popovers/placement';
@@ -21,7 +21,7 @@ import { TaskPropertiesPanel } from '../popovers/TaskPropertiesPanel';
 import { kPriorities, kStatuses, taskOptions } from '../taskOps';
 import { FilterPopover } from './FilterPopover';
 import { TaskRowMenu } from './TaskRowMenu';
-import { displayedTasks, documentOrder, filtersAreDefault, kDefaultFilters, quotedTaskText, reorderedIds, type PanelFilters } from './taskList';
+import { documentOrder, filtersAreDefault, kDefaultFilters, quotedTaskText, reorderedIds, type PanelFilters } from './taskList';
 import { TaskRow, type RowPicker } from './TaskRow';
 import { useTaskSections } from './useTaskSections';
 import { useRowDrag } from './useRowDrag';
@@ -43,7 +43,6 @@ type Overlay =
 export function TaskPanel({ project, onClose }: TaskPanelProps) {
   const client = useEngine();
   const { t } = useT();
-  const zone = useZone();
   const activeId = useActiveTask(project.id);
   const [filters, setFilters] = useState<PanelFilters>(kDefaultFilters);
   const [overlay, setOverlay] = useState<Overlay | null>(null);
@@ -53,7 +52,19 @@ export function TaskPanel({ project, onClose }: TaskPanelProps) {
   const tasks = project.tasks;
   const showSections = useWorkspace((state) => state.settings.showTaskContext);
   const sections = useTaskSections(showSections ? projectId : null, project.updatedAt);
-  const shown = displayedTasks(tasks, filters);
+  const answer = useEngineQuery('query.taskPanel', {
+    projectId,
+    statuses: [...filters.statuses],
+    priorities: [...filters.priorities],
+    sort: filters.sort,
+  }).data;
+  // The engine's order and labels over the replica's tasks; a task the answer
+  // does not know yet comes with the next answer.
+  const byId = new Map(tasks.map((task) => [task.id, task]));
+  const shown = (answer?.rows ?? []).flatMap((row) => {
+    const task = byId.get(row.id);
+    return task ? [{ task, due: row.due }] : [];
+  });
   const done = tasks.filter((task) => task.status === 'done').length;
   const manual = filters.sort === 'default';
   const fail = (op: string) => reportFailure(op);
@@ -184,18 +195,18 @@ export function TaskPanel({ project, onClose }: TaskPanelProps) {
               <kbd>{t('taskPanel.emptyHintKeys')}</kbd>.
             </p>
           </div>
-        ) : shown.length === 0 ? (
+        ) : answer && shown.length === 0 ? (
           <div className="task-panel-empty">
             <p className="task-panel-empty-hint">{t('taskPanel.emptyFiltered')}</p>
           </div>
         ) : (
-          shown.map((task) => (
+          shown.map(({ task, due }) => (
             <TaskRow
               key={task.id}
               task={task}
               active={task.id === activeId}
               section={sections[task.id]}
-              zone={zone}
+              due={due}
               draggable={manual}
               dragging={drag.state?.draggedId === task.id}
               dropEdge={drag.state?.overId === task.id ? drag.state.edge : null}

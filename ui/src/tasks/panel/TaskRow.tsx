@@ -2,9 +2,9 @@
 // place on a double click), the row's buttons and its meta line of badges.
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
 import type { Task } from '../../engine/protocol';
+import type { DueLabel } from '../../views/viewOps';
 import { useT } from '../../i18n';
 import { Icon } from '../../shell/Icon';
-import { relativeDueLabel } from '../relativeDue';
 import { optionColor, optionTint } from '../taskOps';
 
 export type RowPicker = 'status' | 'priority' | 'due';
@@ -14,7 +14,8 @@ export interface TaskRowProps {
   active: boolean;
   /** The task's section heading, shown under its text; absent without one or with the setting off. */
   section?: string | undefined;
-  zone: string;
+  /** The due badge's label as the engine made it; null without a due date. */
+  due: DueLabel | null;
   draggable: boolean;
   dropEdge: 'above' | 'below' | null;
   dragging: boolean;
@@ -31,8 +32,8 @@ export interface TaskRowProps {
 const kDoubleClickMs = 350;
 
 export function TaskRow(props: TaskRowProps) {
-  const { task, active, zone } = props;
-  const { t, language } = useT();
+  const { task, active, due } = props;
+  const { t } = useT();
   const row = useRef<HTMLDivElement | null>(null);
   const lastTextClick = useRef(0);
   const [editing, setEditing] = useState(false);
@@ -51,7 +52,6 @@ export function TaskRow(props: TaskRowProps) {
     if (now - lastTextClick.current <= kDoubleClickMs) setEditing(true);
     lastTextClick.current = now;
   };
-  const due = task.dueDate === null ? null : relativeDueLabel(task.dueDate, done, Date.now(), t, { zone, language });
   const priorityColor = task.priority ? optionColor('priority', task.priority) : 'var(--status-not-started, #64748b)';
   const badge = (kind: RowPicker, className: string, content: React.ReactNode, style?: React.CSSProperties) => (
     <button type="button" className={`task-badge ${className}`} style={style} onClick={(event) => props.onOpenPicker(kind, event.currentTarget)}>

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Task, TaskPriority, TaskStatus } from '../../engine/protocol';
-import { displayedTasks, documentOrder, filtersAreDefault, kDefaultFilters, quotedTaskText, reorderedIds, type PanelFilters } from './taskList';
+import { documentOrder, filtersAreDefault, kDefaultFilters, quotedTaskText, reorderedIds, type PanelFilters } from './taskList';
 
 function task(id: string, status: TaskStatus, priority: TaskPriority | null, dueDate: number | null): Task {
   return { id, text: id, markId: `m-${id}`, status, priority: priority as TaskPriority, dueDate, createdAt: 0, completedAt: null };
@@ -14,22 +14,7 @@ const tasks = [
   task('e', 'in_progress', 'high', 200),
 ];
 
-const ids = (list: Task[]) => list.map((item) => item.id).join('');
-
-describe('displayed task list', () => {
-  it.each<[string, Partial<PanelFilters>, string]>([
-    ['defaults keep the stored order', {}, 'abcde'],
-    ['status filter', { statuses: ['not_started', 'done'] }, 'abd'],
-    ['priority filter hides tasks without priority', { priorities: ['high', 'low'] }, 'ace'],
-    ['both filters', { statuses: ['in_progress'], priorities: ['high'] }, 'ce'],
-    ['due date: earlier first, undated last in stored order', { sort: 'dueDate' }, 'ceabd'],
-    ['priority: high, medium, low, then none', { sort: 'priority' }, 'cedab'],
-    ['status: not started, in progress, done (stable)', { sort: 'status' }, 'bdcea'],
-    ['filter then sort', { statuses: ['in_progress', 'done'], sort: 'dueDate' }, 'cea'],
-  ])('%s', (_name, filters, expected) => {
-    expect(ids(displayedTasks(tasks, { ...kDefaultFilters, ...filters }))).toBe(expected);
-  });
-
+describe('panel filters', () => {
   it.each<[Partial<PanelFilters>, boolean]>([
     [{}, true],
     [{ statuses: ['done'] }, false],

@@ -1,7 +1,9 @@
-// The task panel's list logic: which of the project's tasks it shows and in
-// what order, the document order "Default" restores, hand reordering, and the
-// text quoted by the delete confirmation.
+// The task panel's list logic: its filters and sort (the engine answers which
+// tasks pass and in what order, with their due labels), the document order
+// "Default" restores, hand reordering, and the text quoted by the delete
+// confirmation.
 import type { Task, TaskPriority, TaskStatus } from '../../engine/protocol';
+import type { DueLabel } from '../../views/viewOps';
 
 export type PanelSort = 'default' | 'dueDate' | 'priority' | 'status';
 
@@ -21,34 +23,19 @@ export function toggled<T>(values: readonly T[], value: T): T[] {
   return values.includes(value) ? values.filter((item) => item !== value) : [...values, value];
 }
 
-const kPriorityRank: Record<TaskPriority, number> = { high: 0, medium: 1, low: 2 };
-const kStatusRank: Record<TaskStatus, number> = { not_started: 0, in_progress: 1, done: 2 };
-
-function rank(task: Task, sort: PanelSort): number {
-  switch (sort) {
-    case 'dueDate':
-      return task.dueDate ?? Number.POSITIVE_INFINITY;
-    case 'priority':
-      return task.priority ? kPriorityRank[task.priority] : 3;
-    case 'status':
-      return kStatusRank[task.status];
-    case 'default':
-      return 0;
-  }
+/** One task of the panel's list, in the order to draw, with its due label made. */
+export interface PanelRow {
+  id: string;
+  due: DueLabel | null;
 }
 
-/** The stored order filtered by status and priority, then stably sorted. */
-export function displayedTasks(tasks: readonly Task[], filters: PanelFilters): Task[] {
-  const shown = tasks.filter(
-    (task) =>
-      (filters.statuses.length === 0 || filters.statuses.includes(task.status)) &&
-      (filters.priorities.length === 0 || (task.priority && filters.priorities.includes(task.priority))),
-  );
-  if (filters.sort === 'default') return shown;
-  return shown
-    .map((task, index) => ({ task, index, key: rank(task, filters.sort) }))
-    .sort((a, b) => (a.key === b.key ? a.index - b.index : a.key < b.key ? -1 : 1))
-    .map((entry) => entry.task);
+declare module '../../engine/protocol' {
+  interface OpTable {
+    'query.taskPanel': {
+      args: { projectId: string; statuses: TaskStatus[]; priorities: TaskPriority[]; sort: PanelSort };
+      result: { rows: PanelRow[] };
+    };
+  }
 }
 
 /** The project's tasks in the order of their first span, then the tasks without a span in their stored order. */
