@@ -59,11 +59,14 @@ describe('two windows on one document', () => {
   });
 
   test('typing in both tabs at once keeps both texts, shown and stored', async () => {
+    // One paragraph, two places in it: A at its end, B at its start. (Two
+    // carets at one place interleave their keys, as in any shared editor.)
     await caretInFirstParagraph(pageA);
-    await caretInFirstParagraph(pageB);
+    await paragraphs(pageB).first().click();
+    await pageB.keyboard.press('Home');
     await Promise.all([
       pageA.keyboard.type(' alpha from A', { delay: 15 }),
-      pageB.keyboard.type(' beta from B', { delay: 15 }),
+      pageB.keyboard.type('beta from B ', { delay: 15 }),
     ]);
     for (const [name, page] of [
       ['A', pageA],
