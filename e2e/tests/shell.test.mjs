@@ -125,7 +125,11 @@ describe('routes', () => {
     await eventually(async () => (await projectRow(page, 'Roadmap').getAttribute('aria-current')) === 'page', 'the new project to open');
     const id = await projectRow(page, 'Roadmap').getAttribute('data-project-id');
     await eventually(async () => page.url().endsWith(`#/project/${id}`), 'the address to name the new project');
-    assert.equal(await projectRow(page, 'Website Redesign').getAttribute('aria-current'), null);
+    // The rows follow the new active project in one render; read again until it came.
+    await eventually(
+      async () => (await projectRow(page, 'Website Redesign').getAttribute('aria-current')) === null,
+      'the earlier project to be no longer current',
+    );
 
     // Leave the tree as the later tests expect it.
     await openMenuItem(projectRow(page, 'Roadmap'), /Delete/);
