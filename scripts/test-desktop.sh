@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Desktop smoke test: starts `veltra` (desktop mode) under a virtual X display
-# with a fresh data directory, takes a screenshot of the screen and checks that
-# the window drew the interface: the sidebar strip on the left must differ in
-# colour from the editor area beside it, and the screen must not be blank.
+# Desktop tests under a virtual X display, each with a fresh data directory:
+# the smoke test starts `veltra` (desktop mode), takes a screenshot of the
+# screen and checks that the window drew the interface (the sidebar strip on
+# the left must differ in colour from the editor area beside it, and the screen
+# must not be blank); then e2e/desktop-close.mjs types into the window and
+# closes it mid-typing, and the typed text must be in the database.
 #   scripts/test-desktop.sh [path/to/veltra]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 veltra="${1:-$root/build/src/host/veltra}"
 [[ -x "$veltra" ]] || { echo "[desktop] no executable at $veltra" >&2; exit 1; }
-for tool in xvfb-run import; do
+for tool in xvfb-run import xdotool sqlite3 node; do
   command -v "$tool" >/dev/null || { echo "[desktop] missing $tool (see scripts/debian-packages.txt)" >&2; exit 1; }
 done
 # ImageMagick's own convert, whatever else PATH holds.
@@ -81,3 +83,5 @@ if ((status)); then
   exit 1
 fi
 echo "[desktop] window drawn with a sidebar"
+
+xvfb-run -a -s "-screen 0 1400x900x24" node "$root/e2e/desktop-close.mjs" "$veltra" "$work/close-data"

@@ -69,6 +69,12 @@ std::string formatShortDate(Millis instant, const std::string& zone, const std::
 // The abbreviated weekday ("Thu", "чт") of the instant's day in `zone`.
 std::string formatShortWeekday(Millis instant, const std::string& zone, const std::string& language);
 std::string formatDailyTitle(std::string_view isoDate, const std::string& language);
+// "January 2025" (first letter upper case, as a title) for a month, 1-12.
+std::string formatMonthTitle(int year, int month, const std::string& language);
+// The seven weekday names, Monday first: abbreviated ("Mon") or narrow ("M").
+std::vector<std::string> weekdayNames(const std::string& language, bool narrow);
+// The long weekday, month and day of the instant's day in `zone` ("Thursday, January 30").
+std::string formatLongDayLine(Millis instant, const std::string& zone, const std::string& language);
 // "just now" text is passed in (it comes from the dictionaries).
 std::string formatRelativeAge(Millis instant, Millis now, const std::string& language,
                               const std::string& justNowText);

@@ -99,6 +99,30 @@ std::string formatShortWeekday(Millis instant, const std::string& zone, const st
   return formatDay("EEE", instant, zone, language);
 }
 
+std::string formatMonthTitle(int year, int month, const std::string& language) {
+  const std::string text = formatDay("yMMMM", utcMillis(year, month - 1, 1, 12), "UTC", language);
+  icu::UnicodeString title = icu::UnicodeString::fromUTF8(text);
+  if (title.isEmpty()) return text;
+  const icu::UnicodeString first = title.tempSubString(0, title.moveIndex32(0, 1));
+  icu::UnicodeString upper = first;
+  upper.toUpper(icu::Locale(std::string(supportedLanguage(language)).c_str()));
+  title.replace(0, first.length(), upper);
+  return toUtf8(title);
+}
+
+std::vector<std::string> weekdayNames(const std::string& language, bool narrow) {
+  // 2024-01-01 was a Monday.
+  std::vector<std::string> names;
+  for (int day = 0; day < 7; ++day) {
+    names.push_back(formatDay(narrow ? "EEEEE" : "EEE", utcMillis(2024, 0, 1 + day, 12), "UTC", language));
+  }
+  return names;
+}
+
+std::string formatLongDayLine(Millis instant, const std::string& zone, const std::string& language) {
+  return formatDay("EEEEMMMMd", instant, zone, language);
+}
+
 std::string formatDailyTitle(std::string_view isoDate, const std::string& language) {
   const auto date = parseIsoDate(isoDate);
   if (!date) return std::string(isoDate);

@@ -96,6 +96,12 @@ std::optional<bool> optionalBool(const nlohmann::json& json, const char* key) {
   return it->get<bool>();
 }
 
+}  // namespace
+
+std::string_view toString(TaskStatus value) { return nameOf(kTaskStatusNames, value); }
+std::string_view toString(TaskPriority value) { return nameOf(kTaskPriorityNames, value); }
+std::string_view toString(ProjectKind value) { return nameOf(kProjectKindNames, value); }
+
 nlohmann::json statusColorsToJson(const StatusColors& colors) {
   nlohmann::json json = nlohmann::json::object();
   for (const auto& [status, color] : colors) json[std::string(toString(status))] = color;
@@ -112,12 +118,6 @@ std::optional<StatusColors> statusColorsFromJson(const nlohmann::json& json) {
   if (colors.empty()) return std::nullopt;
   return colors;
 }
-
-}  // namespace
-
-std::string_view toString(TaskStatus value) { return nameOf(kTaskStatusNames, value); }
-std::string_view toString(TaskPriority value) { return nameOf(kTaskPriorityNames, value); }
-std::string_view toString(ProjectKind value) { return nameOf(kProjectKindNames, value); }
 std::string_view toString(MainView value) { return nameOf(kMainViewNames, value); }
 std::string_view toString(Theme value) { return nameOf(kThemeNames, value); }
 

@@ -152,5 +152,9 @@ nlohmann::json toJson(const WorkspaceSettings& settings);
 Task taskFromJson(const nlohmann::json& json);
 Folder folderFromJson(const nlohmann::json& json);
 Project projectFromJson(const nlohmann::json& json);
+// A project's status colours as {"done": "#...", ...}; reading keeps the known
+// statuses with string colours and answers nullopt when none is left.
+nlohmann::json statusColorsToJson(const StatusColors& colors);
+std::optional<StatusColors> statusColorsFromJson(const nlohmann::json& json);
 
 }  // namespace veltra

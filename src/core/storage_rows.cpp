@@ -39,21 +39,11 @@ std::optional<std::string> optionalText(const SqliteStatement& row, int column) 
 
 std::optional<std::string> statusColorsText(const std::optional<StatusColors>& colors) {
   if (!colors || colors->empty()) return std::nullopt;
-  nlohmann::json json = nlohmann::json::object();
-  for (const auto& [status, color] : *colors) json[std::string(toString(status))] = color;
-  return json.dump();
+  return statusColorsToJson(*colors).dump();
 }
 
 std::optional<StatusColors> statusColorsFromText(std::string_view text) {
-  const auto json = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (!json.is_object()) return std::nullopt;
-  StatusColors colors;
-  for (const auto& [key, value] : json.items()) {
-    const auto status = parseTaskStatus(key);
-    if (status && value.is_string()) colors[*status] = value.get<std::string>();
-  }
-  if (colors.empty()) return std::nullopt;
-  return colors;
+  return statusColorsFromJson(nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false));
 }
 
 Project projectFromRow(const SqliteStatement& row) {

@@ -14,20 +14,6 @@ namespace {
 // Deeper stored trees are not read further rather than risking the stack.
 constexpr int kMaxDepth = 400;
 
-const json* contentOf(const json& node) {
-  if (!node.is_object()) return nullptr;
-  const auto it = node.find("content");
-  return it != node.end() && it->is_array() && !it->empty() ? &*it : nullptr;
-}
-
-const json* attrOf(const json& node, const char* name) {
-  if (!node.is_object()) return nullptr;
-  const auto attrs = node.find("attrs");
-  if (attrs == node.end() || !attrs->is_object()) return nullptr;
-  const auto it = attrs->find(name);
-  return it == attrs->end() ? nullptr : &*it;
-}
-
 void appendPlainText(const json& node, std::string& out, int depth) {
   if (depth > kMaxDepth || !node.is_object()) return;
   if (nodeType(node) == "text") {
@@ -35,9 +21,11 @@ void appendPlainText(const json& node, std::string& out, int depth) {
     if (text != node.end() && text->is_string()) out += text->get_ref<const std::string&>();
     return;
   }
-  const json* content = contentOf(node);
-  if (content == nullptr) return;
-  for (const json& child : *content) appendPlainText(child, out, depth + 1);
+  // Only containers with children separate their text (a leaf such as an
+  // image or a mention adds nothing, not even a space).
+  const json& content = nodeContent(node);
+  if (content.empty()) return;
+  for (const json& child : content) appendPlainText(child, out, depth + 1);
   out += ' ';
 }
 
@@ -62,7 +50,7 @@ std::string normalizedSpaces(const std::string& text) {
 }
 
 int headingLevel(const json& heading) {
-  const json* level = attrOf(heading, "level");
+  const json* level = nodeAttr(heading, "level");
   if (level == nullptr || !level->is_number()) return 1;
   const double value = level->get<double>();
   return value >= 1 && value <= 6 ? static_cast<int>(value) : 0;  // 0: outside every section rule
@@ -73,7 +61,7 @@ std::string taskIdOfSpan(const json& node) {
   if (marks == node.end() || !marks->is_array()) return {};
   for (const json& mark : *marks) {
     if (nodeType(mark) != "taskHighlight") continue;
-    const json* taskId = attrOf(mark, "taskId");
+    const json* taskId = nodeAttr(mark, "taskId");
     if (taskId != nullptr && taskId->is_string()) return taskId->get<std::string>();
   }
   return {};
@@ -84,9 +72,7 @@ std::string taskIdOfSpan(const json& node) {
 template <typename Visit>
 void walk(const json& node, const Visit& visit, int depth) {
   if (depth > kMaxDepth || !visit(node)) return;
-  if (const json* content = contentOf(node)) {
-    for (const json& child : *content) walk(child, visit, depth + 1);
-  }
+  for (const json& child : nodeContent(node)) walk(child, visit, depth + 1);
 }
 
 }  // namespace
@@ -136,7 +122,7 @@ std::unordered_map<std::string, int> taskMentionCounts(const json& doc) {
   std::unordered_map<std::string, int> counts;
   walk(doc, [&](const json& node) {
     if (nodeType(node) == "taskMention") {
-      const json* taskId = attrOf(node, "taskId");
+      const json* taskId = nodeAttr(node, "taskId");
       if (taskId != nullptr && taskId->is_string()) ++counts[taskId->get<std::string>()];
     }
     return true;

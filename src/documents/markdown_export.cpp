@@ -17,23 +17,8 @@ namespace {
 constexpr int kMaxRenderDepth = 300;
 constexpr std::size_t kMaxFileNameCharacters = 100;
 
-const json& contentOf(const json& node) {
-  static const json kEmpty = json::array();
-  if (!node.is_object()) return kEmpty;
-  const auto it = node.find("content");
-  return it != node.end() && it->is_array() ? *it : kEmpty;
-}
-
-const json* attrOf(const json& node, const char* name) {
-  if (!node.is_object()) return nullptr;
-  const auto attrs = node.find("attrs");
-  if (attrs == node.end() || !attrs->is_object()) return nullptr;
-  const auto it = attrs->find(name);
-  return it == attrs->end() ? nullptr : &*it;
-}
-
 std::string stringAttr(const json& node, const char* name) {
-  const json* value = attrOf(node, name);
+  const json* value = nodeAttr(node, name);
   return value != nullptr && value->is_string() ? value->get<std::string>() : std::string();
 }
 
@@ -98,7 +83,7 @@ class MarkdownRenderer {
   std::string blockList(const json& container, int depth) const {
     std::vector<std::string> parts;
     if (depth > kMaxRenderDepth) return {};
-    for (const json& child : contentOf(container)) {
+    for (const json& child : nodeContent(container)) {
       if (auto rendered = block(child, depth + 1)) parts.push_back(std::move(*rendered));
     }
     return join(parts, "\n\n");
@@ -110,7 +95,7 @@ class MarkdownRenderer {
     const std::string_view type = nodeType(node);
     if (type == "paragraph") return inlineContent(node);
     if (type == "heading") {
-      const json* level = attrOf(node, "level");
+      const json* level = nodeAttr(node, "level");
       const double value = level != nullptr && level->is_number() ? level->get<double>() : 1.0;
       const int hashes = static_cast<int>(std::clamp(value, 1.0, 6.0));
       return std::string(static_cast<std::size_t>(hashes), '#') + " " + inlineContent(node);
@@ -119,7 +104,7 @@ class MarkdownRenderer {
     if (type == "blockquote") return prefixLines(blockList(node, depth), "> ");
     if (type == "codeBlock") {
       std::string code;
-      for (const json& child : contentOf(node)) {
+      for (const json& child : nodeContent(node)) {
         if (nodeType(child) == "text" && child.contains("text") && child["text"].is_string()) code += child["text"].get<std::string>();
       }
       return "```" + stringAttr(node, "language") + "\n" + code + "\n```";
@@ -130,7 +115,7 @@ class MarkdownRenderer {
       return "![" + (alt.empty() ? std::string("image") : alt) + "]()";
     }
     if (type == "callout") {
-      const json* emoji = attrOf(node, "emoji");
+      const json* emoji = nodeAttr(node, "emoji");
       const std::string icon = emoji != nullptr && emoji->is_string() ? emoji->get<std::string>() : "💡";
       return prefixLines(trimEnd(icon + " " + blockList(node, depth)), "> ");
     }
@@ -142,7 +127,7 @@ class MarkdownRenderer {
   std::string details(const json& node, int depth) const {
     std::string summary;
     std::string body;
-    for (const json& child : contentOf(node)) {
+    for (const json& child : nodeContent(node)) {
       if (nodeType(child) == "detailsSummary") summary = inlineContent(child);
       if (nodeType(child) == "detailsContent") body = blockList(child, depth);
     }
@@ -155,10 +140,10 @@ class MarkdownRenderer {
     const std::string_view type = nodeType(node);
     std::vector<std::string> items;
     std::size_t index = 0;
-    for (const json& item : contentOf(node)) {
+    for (const json& item : nodeContent(node)) {
       std::string marker = "- ";
       if (type == "taskList") {
-        const json* checked = attrOf(item, "checked");
+        const json* checked = nodeAttr(item, "checked");
         marker = checked != nullptr && *checked == true ? "- [x] " : "- [ ] ";
       } else if (type == "orderedList") {
         marker = std::to_string(index + 1) + ". ";
@@ -167,7 +152,7 @@ class MarkdownRenderer {
       const std::string continuation = indent + std::string(marker.size(), ' ');
       std::vector<std::string> parts;
       bool first = true;
-      for (const json& child : contentOf(item)) {
+      for (const json& child : nodeContent(item)) {
         if (isListType(nodeType(child))) {
           if (depth < kMaxRenderDepth) parts.push_back(list(child, continuation, depth + 1));
           continue;
@@ -186,9 +171,9 @@ class MarkdownRenderer {
   std::optional<std::string> table(const json& node, int depth) const {
     std::vector<std::vector<std::string>> rows;
     std::size_t width = 0;
-    for (const json& row : contentOf(node)) {
+    for (const json& row : nodeContent(node)) {
       std::vector<std::string> cells;
-      for (const json& cell : contentOf(row)) {
+      for (const json& cell : nodeContent(row)) {
         std::string text = joinLines(blockList(cell, depth));
         std::string escaped;
         for (const char c : text) escaped += c == '|' ? std::string("\\|") : std::string(1, c);
@@ -200,8 +185,8 @@ class MarkdownRenderer {
     }
     if (rows.empty()) return std::nullopt;
     for (auto& cells : rows) cells.resize(width, " ");
-    const json& firstRow = contentOf(node)[0];
-    const bool hasHeader = !contentOf(firstRow).empty() && nodeType(contentOf(firstRow)[0]) == "tableHeader";
+    const json& firstRow = nodeContent(node)[0];
+    const bool hasHeader = !nodeContent(firstRow).empty() && nodeType(nodeContent(firstRow)[0]) == "tableHeader";
     const auto line = [](const std::vector<std::string>& cells) { return "| " + join(cells, " | ") + " |"; };
     std::vector<std::string> lines;
     lines.push_back(line(hasHeader ? rows[0] : std::vector<std::string>(width, " ")));
@@ -212,14 +197,14 @@ class MarkdownRenderer {
 
   std::string inlineContent(const json& node) const {
     std::string out;
-    for (const json& child : contentOf(node)) {
+    for (const json& child : nodeContent(node)) {
       const std::string_view type = nodeType(child);
       if (type == "text") {
         out += markedText(child);
       } else if (type == "hardBreak") {
         out += "  \n";
       } else if (type == "taskMention") {
-        const json* label = attrOf(child, "label");
+        const json* label = nodeAttr(child, "label");
         out += "@" + (label != nullptr && label->is_string() ? label->get<std::string>() : std::string("task"));
       }
     }
@@ -240,7 +225,7 @@ class MarkdownRenderer {
     if (has("strike")) text = "~~" + text + "~~";
     for (const json& mark : *marksIt) {
       if (nodeType(mark) != "link") continue;
-      const json* href = attrOf(mark, "href");
+      const json* href = nodeAttr(mark, "href");
       if (href != nullptr && href->is_string()) text = "[" + text + "](" + href->get<std::string>() + ")";
       break;
     }
@@ -262,12 +247,12 @@ std::string docToMarkdown(const json& doc) {
 }
 
 json stripTitleHeading(const json& doc, std::string_view projectName) {
-  const json& blocks = contentOf(doc);
+  const json& blocks = nodeContent(doc);
   if (blocks.empty() || nodeType(blocks[0]) != "heading") return doc;
-  const json* level = attrOf(blocks[0], "level");
+  const json* level = nodeAttr(blocks[0], "level");
   if (level == nullptr || !level->is_number() || level->get<double>() != 1.0) return doc;
   std::string title;
-  for (const json& child : contentOf(blocks[0])) {
+  for (const json& child : nodeContent(blocks[0])) {
     if (child.is_object() && child.contains("text") && child["text"].is_string()) title += child["text"].get<std::string>();
   }
   const std::string_view trimmedTitle = trimText(title);

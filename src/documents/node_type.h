@@ -16,4 +16,22 @@ inline std::string_view nodeType(const nlohmann::json& node) {
                                              : std::string_view();
 }
 
+// The node's "content" children: an empty array when it has none (or holds
+// something else there).
+inline const nlohmann::json& nodeContent(const nlohmann::json& node) {
+  static const nlohmann::json kNone = nlohmann::json::array();
+  if (!node.is_object()) return kNone;
+  const auto it = node.find("content");
+  return it != node.end() && it->is_array() ? *it : kNone;
+}
+
+// The attribute `name` of the node, or null when the node has none.
+inline const nlohmann::json* nodeAttr(const nlohmann::json& node, const char* name) {
+  if (!node.is_object()) return nullptr;
+  const auto attrs = node.find("attrs");
+  if (attrs == node.end() || !attrs->is_object()) return nullptr;
+  const auto it = attrs->find(name);
+  return it == attrs->end() ? nullptr : &*it;
+}
+
 }  // namespace veltra

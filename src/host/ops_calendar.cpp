@@ -3,6 +3,7 @@
 // days and clock times follow the workspace zone's rules in one place.
 #include "core/calendar.h"
 #include "core/due_date_edits.h"
+#include "core/month_grid.h"
 #include "core/project_store.h"
 #include "host/channel_ops.h"
 
@@ -44,11 +45,54 @@ nlohmann::json patchJson(const TaskPatch& patch) {
   return out;
 }
 
+// The day a picker marks as chosen: a day key, or an instant read in the zone.
+std::optional<std::string> selectedDay(const OpArgs& args, const std::string& zone) {
+  if (!args.has("selected") || args.value("selected").is_null()) return std::nullopt;
+  if (args.value("selected").is_string()) {
+    const std::string day = args.string("selected");
+    if (!parseIsoDate(day)) OpArgs::invalid("selected", "expected a day that exists, as YYYY-MM-DD");
+    return day;
+  }
+  return isoDateInZone(args.integer("selected"), zone);
+}
+
+nlohmann::json monthJson(const OpArgs& args, const std::string& zone, const std::string& language, Millis now) {
+  const std::string today = todayIsoDate(zone, now);
+  const std::optional<std::string> selected = selectedDay(args, zone);
+  const std::string weekdays = args.stringOr("weekdays", "short");
+  if (weekdays != "short" && weekdays != "narrow") OpArgs::invalid("weekdays", "expected short or narrow");
+  std::optional<MonthRef> month;
+  if (args.has("month")) {
+    month = parseMonthKey(args.string("month"));
+    if (!month) OpArgs::invalid("month", "expected a month as YYYY-MM");
+  } else {
+    month = parseMonthKey(std::string_view(selected.value_or(today)).substr(0, 7));
+  }
+  // Years before 1 cannot be shown; the picker then starts at today's month.
+  if (!month) month = parseMonthKey(std::string_view(today).substr(0, 7)).value_or(MonthRef{1970, 1});
+  const MonthGrid grid = monthGrid(*month);
+  const MonthRef previous = stepMonth(*month, -1);
+  const MonthRef next = stepMonth(*month, 1);
+  return {{"month", monthKey(*month)},
+          {"previous", previous.year >= 1 ? nlohmann::json(monthKey(previous)) : nlohmann::json(nullptr)},
+          {"next", next.year <= 9999 ? nlohmann::json(monthKey(next)) : nlohmann::json(nullptr)},
+          {"title", formatMonthTitle(month->year, month->month, language)},
+          {"weekdays", weekdayNames(language, weekdays == "narrow")},
+          {"leading", grid.leading},
+          {"days", grid.days},
+          {"today", today},
+          {"selected", selected ? nlohmann::json(*selected) : nlohmann::json(nullptr)}};
+}
+
 }  // namespace
 
 void registerCalendarOps(OpTable& table, const OpContext& context) {
   ProjectStore& store = context.store;
+  const Clock& clock = context.clock;
 
+  table.add("calendar.month", [&store, &clock](const OpArgs& args) -> nlohmann::json {
+    return monthJson(args, store.workspaceZone(), store.state().settings.language, clock.nowMs());
+  });
   table.add("calendar.endOfDay", [&store](const OpArgs& args) -> nlohmann::json {
     const IsoDate date = isoDateArg(args, "date");
     return endOfDayInstant(date.year, date.month0, date.day, store.workspaceZone());

@@ -30,7 +30,16 @@ ViewTexts textsFor(const ProjectStore& store, const std::shared_ptr<const Locali
   return ViewTexts(dictionaries, store.state().settings.language, store.workspaceZone(), now);
 }
 
-nlohmann::json dashboardJson(const StoreState& state, const ViewTexts& texts, Millis openedAt) {
+const char* greetingKey(int hour) {
+  if (hour < 12) return "dashboard.greetingMorning";
+  if (hour < 17) return "dashboard.greetingAfternoon";
+  return "dashboard.greetingEvening";
+}
+
+// `openedAt` fixes the moment the figures count against; the greeting and the
+// date line follow the device's own clock at the moment of drawing.
+nlohmann::json dashboardJson(const StoreState& state, const ViewTexts& texts, Millis openedAt,
+                             const std::string& deviceZone) {
   const ProjectList& projects = listOr(state.projects);
   const DashboardFigures figures = dashboardFigures(projects, openedAt);
   nlohmann::json deadlines = nlohmann::json::array();
@@ -58,6 +67,9 @@ nlohmann::json dashboardJson(const StoreState& state, const ViewTexts& texts, Mi
   }
   const bool recorded = figures.hasCompletedAt;
   return {
+      {"openedAt", openedAt},
+      {"greeting", texts.t(greetingKey(wallClockParts(texts.now(), deviceZone).hour))},
+      {"dateLine", formatLongDayLine(texts.now(), deviceZone, texts.language())},
       {"total", figures.total},
       {"done", figures.done},
       {"active", figures.active},
@@ -131,7 +143,8 @@ void registerViewPageOps(OpTable& table, const OpContext& context, std::shared_p
   table.add("query.dashboard", [&store, &clock, dictionaries](const OpArgs& args) -> nlohmann::json {
     const Millis now = clock.nowMs();
     const StoreState& state = store.state();
-    return dashboardJson(state, textsFor(store, dictionaries, now), args.has("openedAt") ? args.integer("openedAt") : now);
+    return dashboardJson(state, textsFor(store, dictionaries, now),
+                         args.has("openedAt") ? args.integer("openedAt") : now, store.deviceZone());
   });
   table.add("query.decompose", [&store, &clock, dictionaries, sections](const OpArgs&) -> nlohmann::json {
     const Millis now = clock.nowMs();

@@ -4,12 +4,19 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "core/project_accent_color.h"
 #include "core/project_store.h"
 
 namespace veltra {
 namespace {
 
-nlohmann::json recordJson(const Project& project) { return toJson(project, true, false); }
+// The interface's record also carries the project's default colour, so no
+// page works out the pick from the id itself.
+nlohmann::json recordJson(const Project& project) {
+  nlohmann::json json = toJson(project, true, false);
+  json["accentColor"] = projectAccentColor(project.id);
+  return json;
+}
 nlohmann::json recordJson(const Folder& folder) { return toJson(folder); }
 
 template <typename Ptr>

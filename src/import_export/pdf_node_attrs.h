@@ -5,25 +5,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "documents/node_type.h"
+
 namespace veltra::pdf_nodes {
 
 // Reading stored document JSON as it comes: anything missing or of the wrong
 // type reads as absent.
 
-inline const nlohmann::json& children(const nlohmann::json& node) {
-  static const nlohmann::json kNone = nlohmann::json::array();
-  if (!node.is_object()) return kNone;
-  const auto it = node.find("content");
-  return it != node.end() && it->is_array() ? *it : kNone;
-}
-
-inline const nlohmann::json* attr(const nlohmann::json& node, const char* name) {
-  if (!node.is_object()) return nullptr;
-  const auto attrs = node.find("attrs");
-  if (attrs == node.end() || !attrs->is_object()) return nullptr;
-  const auto it = attrs->find(name);
-  return it == attrs->end() ? nullptr : &*it;
-}
+inline const nlohmann::json& children(const nlohmann::json& node) { return nodeContent(node); }
+inline const nlohmann::json* attr(const nlohmann::json& node, const char* name) { return nodeAttr(node, name); }
 
 inline std::optional<double> numberAttr(const nlohmann::json& node, const char* name) {
   const nlohmann::json* value = attr(node, name);

@@ -121,6 +121,13 @@ class EngineHarness {
   }
 
   ProjectStore& store() { return store_; }
+  // Moves the engine's clock; requests after this see the new time.
+  void setClock(Millis now) {
+    onEngine([this, now] {
+      clock_.set(now);
+      return 0;
+    });
+  }
   // The op table the channel serves.
   const OpTable& ops() const { return ops_; }
   // Touch only on the engine thread (through onEngine) once requests run.

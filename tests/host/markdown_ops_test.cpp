@@ -5,8 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "channel_client.h"
-#include "engine_harness.h"
+#include "op_client_fixture.h"
 
 namespace veltra {
 namespace {
@@ -14,7 +13,7 @@ namespace {
 using nlohmann::json;
 using testing::EngineHarness;
 using testing::TempDirectory;
-using testing::WsClient;
+using testing::OpClientTest;
 
 std::string base64(std::string_view bytes) {
   static constexpr char kAlphabet[] =
@@ -42,10 +41,9 @@ std::string readFile(const std::filesystem::path& path) {
   return text.str();
 }
 
-class MarkdownOpsTest : public ::testing::Test {
+class MarkdownOpsTest : public OpClientTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(client_.connect(std::string("/ipc?token=") + EngineHarness::kToken), 101u);
     ASSERT_EQ(client_.read()["event"], "state");  // the snapshot comes first
     projectId_ = engine_.onEngine([this] {
       const std::string id = engine_.store().addProject("Plans: Q1/Q2");
@@ -57,16 +55,7 @@ class MarkdownOpsTest : public ::testing::Test {
     });
   }
 
-  json call(const std::string& op, const json& args) {
-    const int id = ++lastId_;
-    client_.sendJson({{"id", id}, {"op", op}, {"args", args}});
-    return client_.readReply(id);
-  }
-
-  EngineHarness engine_;
-  WsClient client_{engine_.port()};
   std::string projectId_;
-  int lastId_ = 0;
 };
 
 TEST_F(MarkdownOpsTest, ExportGivesTheFileNameAndTextWithTheTitleOnce) {

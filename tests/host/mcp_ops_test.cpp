@@ -5,39 +5,20 @@
 
 #include <gtest/gtest.h>
 
-#include "channel_client.h"
-#include "engine_harness.h"
+#include "op_client_fixture.h"
 
 namespace veltra::testing {
 namespace {
 
 using nlohmann::json;
 
-class McpOpsTest : public ::testing::Test {
+class McpOpsTest : public OpClientTest {
  protected:
-  McpOpsTest() : client_(engine_.port()) {
-    EXPECT_EQ(client_.connect(std::string("/ipc?token=") + EngineHarness::kToken), 101u);
-    connectEvent_ = client_.read();
-  }
+  McpOpsTest() { connectEvent_ = client_.read(); }
 
-  // The reply to one request; state events that arrive first go to `events_`.
-  json call(const std::string& op, json args = json::object()) {
-    const int id = nextId_++;
-    client_.sendJson({{"id", id}, {"op", op}, {"args", std::move(args)}});
-    return client_.readReply(id, &events_);
-  }
-  json ok(const std::string& op, json args = json::object()) {
-    json reply = call(op, std::move(args));
-    EXPECT_TRUE(reply.value("ok", false)) << op << ": " << reply.dump();
-    return reply["result"];
-  }
   json access() { return ok("query.mcpAccess"); }
 
-  EngineHarness engine_;
-  WsClient client_;
   json connectEvent_;
-  std::vector<json> events_;
-  int nextId_ = 1;
 };
 
 TEST_F(McpOpsTest, EnablingMakesATokenOnceAndDisablingKeepsIt) {

@@ -2,30 +2,15 @@
 // the whole engine with a real store.
 #include <gtest/gtest.h>
 
-#include "channel_client.h"
-#include "engine_harness.h"
+#include "op_client_fixture.h"
 
 namespace veltra::testing {
 namespace {
 
 using nlohmann::json;
 
-class MentionOpsTest : public ::testing::Test {
+class MentionOpsTest : public OpClientTest {
  protected:
-  MentionOpsTest() : client_(engine_.port()) {
-    EXPECT_EQ(client_.connect(std::string("/ipc?token=") + EngineHarness::kToken), 101u);
-  }
-
-  json call(const std::string& op, json args) {
-    const int id = nextId_++;
-    client_.sendJson({{"id", id}, {"op", op}, {"args", std::move(args)}});
-    return client_.readReply(id);
-  }
-  json ok(const std::string& op, json args) {
-    json reply = call(op, std::move(args));
-    EXPECT_TRUE(reply.value("ok", false)) << op << ": " << reply.dump();
-    return reply["result"];
-  }
   std::string project(const std::string& name, const std::vector<std::string>& mentionedTaskIds = {}) {
     const std::string id = ok("addProject", {{"name", name}});
     json inline_ = json::array({json{{"type", "text"}, {"text", "See "}}});
@@ -58,10 +43,6 @@ class MentionOpsTest : public ::testing::Test {
     for (const json& item : list) out.push_back(item[name].get<std::string>());
     return out;
   }
-
-  EngineHarness engine_;
-  WsClient client_;
-  int nextId_ = 1;
 };
 
 TEST_F(MentionOpsTest, CandidatesAcrossProjectsNotDoneAndPrefixFirst) {

@@ -5,6 +5,7 @@
 // fail and answers the error message.
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,18 @@ class OpClientTest : public ::testing::Test {
     EXPECT_EQ(client_.connect(std::string("/ipc?token=") + EngineHarness::kToken), 101u);
   }
 
-  nlohmann::json call(const std::string& op, nlohmann::json args) {
+  // The reply to one request; state events that arrive before it go to `events_`.
+  nlohmann::json call(const std::string& op, nlohmann::json args = nlohmann::json::object()) {
     const int id = nextId_++;
     client_.sendJson({{"id", id}, {"op", op}, {"args", std::move(args)}});
-    return client_.readReply(id);
+    return client_.readReply(id, &events_);
   }
-  nlohmann::json ok(const std::string& op, nlohmann::json args) {
+  nlohmann::json ok(const std::string& op, nlohmann::json args = nlohmann::json::object()) {
     nlohmann::json reply = call(op, std::move(args));
     EXPECT_TRUE(reply.value("ok", false)) << op << ": " << reply.dump();
     return reply["result"];
   }
-  std::string refusal(const std::string& op, nlohmann::json args) {
+  std::string refusal(const std::string& op, nlohmann::json args = nlohmann::json::object()) {
     nlohmann::json reply = call(op, std::move(args));
     EXPECT_FALSE(reply.value("ok", true)) << op << ": " << reply.dump();
     return reply.value("error", "");
@@ -37,6 +39,7 @@ class OpClientTest : public ::testing::Test {
 
   EngineHarness engine_;
   WsClient client_;
+  std::vector<nlohmann::json> events_;
   int nextId_ = 1;
 };
 

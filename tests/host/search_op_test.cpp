@@ -4,30 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "channel_client.h"
-#include "engine_harness.h"
+#include "op_client_fixture.h"
 
 namespace veltra::testing {
 namespace {
 
 using nlohmann::json;
 
-class SearchOpTest : public ::testing::Test {
+class SearchOpTest : public OpClientTest {
  protected:
-  SearchOpTest() : client_(engine_.port()) {
-    EXPECT_EQ(client_.connect(std::string("/ipc?token=") + EngineHarness::kToken), 101u);
-  }
-
-  json call(const std::string& op, json args) {
-    const int id = nextId_++;
-    client_.sendJson({{"id", id}, {"op", op}, {"args", std::move(args)}});
-    return client_.readReply(id);
-  }
-  json ok(const std::string& op, json args) {
-    json reply = call(op, std::move(args));
-    EXPECT_TRUE(reply.value("ok", false)) << op << ": " << reply.dump();
-    return reply["result"];
-  }
   json search(const std::string& query, json extra = json::object()) {
     extra["query"] = query;
     return ok("query.search", extra);
@@ -51,10 +36,6 @@ class SearchOpTest : public ::testing::Test {
     }
     return json{{"type", "doc"}, {"content", blocks}};
   }
-
-  EngineHarness engine_;
-  WsClient client_;
-  int nextId_ = 1;
 };
 
 TEST_F(SearchOpTest, GroupsHitsByKindWithScoresRangesAndTargets) {

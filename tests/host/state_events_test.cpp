@@ -47,6 +47,7 @@ TEST_F(StatePatchTest, ReplacedRecordIsUpsertedWithoutOrder) {
   ASSERT_EQ(patch.size(), 1u);
   ASSERT_EQ(patch["projects"]["upsert"].size(), 1u);
   EXPECT_EQ(patch["projects"]["upsert"][0]["name"], "B2");
+  EXPECT_EQ(patch["projects"]["upsert"][0]["accentColor"], "#7c3aed");  // "b" hashes to 98, entry 0
   EXPECT_FALSE(patch["projects"].contains("order"));
   EXPECT_FALSE(patch["projects"]["upsert"][0].contains("content"));
   EXPECT_TRUE(patch["projects"]["upsert"][0].contains("tasks"));
@@ -111,6 +112,8 @@ TEST(StateSnapshotTest, SnapshotHoldsEveryListWithoutBodies) {
   }
   EXPECT_EQ(snapshot["projects"][0]["id"], "p");
   EXPECT_FALSE(snapshot["projects"][0].contains("content"));
+  // The default colour comes picked: "p" hashes to 112, the palette's entry 0.
+  EXPECT_EQ(snapshot["projects"][0]["accentColor"], "#7c3aed");
   EXPECT_EQ(snapshot["folders"][0]["id"], "f");
   EXPECT_TRUE(snapshot["trashedProjects"].is_array());
 }

@@ -163,6 +163,49 @@ TEST_F(TaskPanelOpsTest, DueDatePatchRefusesBadChangesAndAnswersNullForNoChange)
   }
 }
 
+// The pickers' month: its days laid out from Monday, today and the chosen day
+// in the workspace's zone, and the names in the interface language.
+TEST_F(TaskPanelOpsTest, MonthGridsAreLaidOutInTheWorkspacesZoneAndLanguage) {
+  ok("setTimezone", {{"timezone", "Europe/Moscow"}});  // the clock's 22:13 UTC is already the 15th there
+  ok("setLanguage", {{"language", "en"}});
+  const json november = ok("calendar.month", json::object());
+  EXPECT_EQ(november["month"], "2023-11");
+  EXPECT_EQ(november["today"], "2023-11-15");
+  EXPECT_TRUE(november["selected"].is_null());
+  EXPECT_EQ(november["title"], "November 2023");
+  EXPECT_EQ(november["leading"], 2);  // 1 November 2023 was a Wednesday
+  ASSERT_EQ(november["days"].size(), 30u);
+  EXPECT_EQ(november["days"][29], "2023-11-30");
+  EXPECT_EQ(november["weekdays"], json({"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"}));
+
+  const json leap = ok("calendar.month", {{"month", "2024-02"}, {"weekdays", "narrow"}});
+  EXPECT_EQ(leap["days"].size(), 29u);
+  EXPECT_EQ(leap["leading"], 3);
+  EXPECT_EQ(leap["previous"], "2024-01");
+  EXPECT_EQ(leap["next"], "2024-03");
+  EXPECT_EQ(leap["weekdays"], json({"M", "T", "W", "T", "F", "S", "S"}));
+
+  // An instant is read in the zone: 22:00 UTC on 31 January is 1 February in Moscow.
+  const json chosen = ok("calendar.month", {{"selected", at("2025-01-31T22:00:00Z")}});
+  EXPECT_EQ(chosen["selected"], "2025-02-01");
+  EXPECT_EQ(chosen["month"], "2025-02");
+  EXPECT_EQ(ok("calendar.month", {{"selected", "2024-09-01"}})["leading"], 6);  // a Sunday
+
+  EXPECT_TRUE(ok("calendar.month", {{"month", "0001-01"}})["previous"].is_null());
+  EXPECT_TRUE(ok("calendar.month", {{"month", "9999-12"}})["next"].is_null());
+  EXPECT_EQ(ok("calendar.month", {{"month", "2019-12"}})["next"], "2020-01");
+
+  ok("setLanguage", {{"language", "ru"}});
+  const json russian = ok("calendar.month", {{"month", "2025-01"}, {"weekdays", "short"}});
+  EXPECT_TRUE(russian["title"].get<std::string>().starts_with("Январь 2025")) << russian["title"];
+  EXPECT_EQ(russian["weekdays"][0], "пн");
+
+  for (const auto& [key, value] : std::vector<std::pair<std::string, json>>{
+           {"month", "2025-13"}, {"month", "25-01"}, {"month", "0000-05"}, {"selected", "2025-02-30"}, {"weekdays", "long"}}) {
+    EXPECT_NE(refusal("calendar.month", {{key, value}}).find(key), std::string::npos) << key << " " << value;
+  }
+}
+
 // Every channel door that takes a day refuses one that does not exist, with
 // the same message, and makes nothing (no daily note for 30 February).
 TEST_F(TaskPanelOpsTest, DaysThatDoNotExistAreRefusedByEveryDoor) {

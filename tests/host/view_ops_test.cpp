@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/calendar.h"
+#include "core/civil_date.h"
 #include "op_client_fixture.h"
 
 namespace veltra::testing {
@@ -164,6 +165,37 @@ TEST_F(ViewOpsTest, DashboardCountsAgainstTheMomentItOpened) {
   ASSERT_EQ(dashboard["projects"].size(), 1u);
   EXPECT_EQ(dashboard["projects"][0]["tasksText"], "1 / 3 tasks");
   EXPECT_EQ(dashboard["projects"][0]["ringColor"], "#ef4444");
+}
+
+TEST_F(ViewOpsTest, DashboardGreetsByTheDevicesHourAndDatesInItsZone) {
+  // The workspace zone is UTC; the device (the harness) is in Berlin, UTC+1 in November.
+  const Millis midnightUtc = utcMillis(2023, 10, 14, 0);
+  struct Case {
+    Millis at;
+    const char* greeting;
+    const char* dateLine;
+  };
+  const Case cases[] = {
+      {midnightUtc + 6 * kHour, "Good morning", "Tuesday, November 14"},
+      {midnightUtc + 10 * kHour + 59 * 60'000, "Good morning", "Tuesday, November 14"},
+      {midnightUtc + 11 * kHour, "Good afternoon", "Tuesday, November 14"},
+      {midnightUtc + 15 * kHour + 59 * 60'000, "Good afternoon", "Tuesday, November 14"},
+      {midnightUtc + 16 * kHour, "Good evening", "Tuesday, November 14"},
+      {midnightUtc + 23 * kHour + 30 * 60'000, "Good morning", "Wednesday, November 15"},
+  };
+  for (const Case& c : cases) {
+    engine_.setClock(c.at);
+    const json dashboard = ok("query.dashboard", json::object());
+    EXPECT_EQ(dashboard["greeting"], c.greeting) << c.at;
+    EXPECT_EQ(dashboard["dateLine"], c.dateLine) << c.at;
+    EXPECT_EQ(dashboard["openedAt"], c.at);
+  }
+  ok("setLanguage", {{"language", "ru"}});
+  const json russian = ok("query.dashboard", json::object());
+  EXPECT_EQ(russian["greeting"], "Доброе утро");
+  EXPECT_EQ(russian["dateLine"], "среда, 15 ноября");
+  // The figures count against the moment the page opened; the greeting does not.
+  EXPECT_EQ(ok("query.dashboard", {{"openedAt", kNow}})["openedAt"], kNow);
 }
 
 TEST_F(ViewOpsTest, DecompositionListsOverdueAndSoonTasks) {

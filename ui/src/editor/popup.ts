@@ -3,6 +3,7 @@
 // around, and the element that follows the caret through scrolling and
 // resizing.
 import type { Node as PmNode } from '@tiptap/pm/model';
+import type { SuggestionOptions, SuggestionProps } from '@tiptap/suggestion';
 import './popup.css';
 
 const kCaretGap = 6;
@@ -137,4 +138,41 @@ export function popupRowText(
   bottom.textContent = second;
   box.append(top, bottom);
   return box;
+}
+
+/** A suggestion pop-up as the "@" picker and the "/" menu keep it from start to exit. */
+export interface SuggestionView<Item> {
+  update(props: SuggestionProps<Item, Item>): void;
+  keyDown(event: KeyboardEvent): boolean;
+  destroy(): void;
+}
+
+/**
+ * The render hooks of a suggestion plugin around one view: each update brings
+ * a command bound to the current trigger range, and a choice always goes to
+ * the latest. Escape is the plugin's: it closes the view through onExit.
+ */
+export function suggestionRender<Item>(
+  open: (choose: (item: Item) => void) => SuggestionView<Item>,
+): NonNullable<SuggestionOptions<Item, Item>['render']> {
+  return () => {
+    let view: SuggestionView<Item> | null = null;
+    let choose: (item: Item) => void = () => undefined;
+    return {
+      onStart: (props) => {
+        choose = props.command;
+        view = open((item) => choose(item));
+        view.update(props);
+      },
+      onUpdate: (props) => {
+        choose = props.command;
+        view?.update(props);
+      },
+      onKeyDown: ({ event }) => view?.keyDown(event) ?? false,
+      onExit: () => {
+        view?.destroy();
+        view = null;
+      },
+    };
+  };
 }

@@ -31,6 +31,8 @@ export interface Project {
   folderId: string | null;
   textColor: string | null;
   fillColor: string | null;
+  /** The default colour the engine picks from the id, for a project without `textColor`. */
+  accentColor: string;
   statusColors?: StatusColors | null;
   dateKey?: string;
   tasks: Task[];

@@ -3,7 +3,7 @@ import type { Project } from '../engine/protocol';
 import { actionFor, isPaletteShortcut, labelPieces, moveSelection, recentSection, rowCount, searchSections, type SearchHit } from './paletteModel';
 
 function project(id: string, updatedAt: number): Project {
-  return { id, name: `Project ${id}`, folderId: null, textColor: null, fillColor: null, tasks: [], createdAt: 0, updatedAt };
+  return { id, name: `Project ${id}`, folderId: null, textColor: null, fillColor: null, accentColor: '#7c3aed', tasks: [], createdAt: 0, updatedAt };
 }
 
 function hit(partial: Partial<SearchHit> & Pick<SearchHit, 'kind'>): SearchHit {

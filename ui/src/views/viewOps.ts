@@ -86,6 +86,9 @@ export interface AllTasksResult {
 }
 
 export interface DashboardResult {
+  openedAt: number;
+  greeting: string;
+  dateLine: string;
   total: number;
   done: number;
   active: number;
@@ -125,7 +128,7 @@ export interface SubtaskItem {
 declare module '../engine/protocol' {
   interface OpTable {
     'query.allTasks': { args: AllTasksArgs; result: AllTasksResult };
-    'query.dashboard': { args: { openedAt: number }; result: DashboardResult };
+    'query.dashboard': { args: { openedAt?: number }; result: DashboardResult };
     'query.decompose': { args: Record<string, never>; result: { overdue: ViewRow[]; soon: ViewRow[] } };
     'query.trash': { args: Record<string, never>; result: TrashResult };
     setAllTasksViewSettings: { args: { partial: { viewMode?: ViewMode } }; result: null };

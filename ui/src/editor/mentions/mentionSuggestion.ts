@@ -4,7 +4,7 @@
 import { Extension } from '@tiptap/core';
 import { PluginKey } from '@tiptap/pm/state';
 import Suggestion from '@tiptap/suggestion';
-import { triggerAllowedAt } from '../popup';
+import { suggestionRender, triggerAllowedAt } from '../popup';
 import type { MentionHost } from './mentionHost';
 import type { MentionCandidate } from './mentionOps';
 import { MentionPicker } from './mentionPicker';
@@ -54,32 +54,18 @@ export const MentionSuggestion = Extension.create<MentionSuggestionOptions>({
             ])
             .run();
         },
-        render: () => {
-          let picker: MentionPicker | null = null;
-          // Each update brings a command bound to the current "@" range.
-          let choose: (candidate: MentionCandidate) => void = () => undefined;
+        render: suggestionRender<MentionCandidate>((choose) => {
+          const picker = new MentionPicker({
+            choose,
+            statusColor: (candidate) => host.statusColor(candidate.projectId, candidate.status),
+            text: (key) => host.text(key),
+          });
           return {
-            onStart: (props) => {
-              choose = props.command;
-              picker = new MentionPicker({
-                choose: (candidate) => choose(candidate),
-                statusColor: (candidate) => host.statusColor(candidate.projectId, candidate.status),
-                text: (key) => host.text(key),
-              });
-              picker.update(props.items, props.clientRect);
-            },
-            onUpdate: (props) => {
-              choose = props.command;
-              picker?.update(props.items, props.clientRect);
-            },
-            // Escape is the plugin's: it closes the picker through onExit.
-            onKeyDown: ({ event }) => picker?.keyDown(event) ?? false,
-            onExit: () => {
-              picker?.destroy();
-              picker = null;
-            },
+            update: (props) => picker.update(props.items, props.clientRect),
+            keyDown: (event) => picker.keyDown(event),
+            destroy: () => picker.destroy(),
           };
-        },
+        }),
       }),
     ];
   },

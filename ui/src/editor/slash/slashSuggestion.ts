@@ -4,7 +4,7 @@
 import { Extension } from '@tiptap/core';
 import { PluginKey } from '@tiptap/pm/state';
 import Suggestion from '@tiptap/suggestion';
-import { triggerAllowedAt } from '../popup';
+import { suggestionRender, triggerAllowedAt } from '../popup';
 import { slashCommands, type SlashCommandEntry, type SlashText } from './slashCommands';
 import { SlashMenu } from './slashMenu';
 import './slash.css';
@@ -40,28 +40,14 @@ export const SlashCommands = Extension.create<SlashCommandsOptions>({
           !state.doc.resolve(range.from).parent.type.spec.code && triggerAllowedAt(state.doc, range.from),
         decorationClass: 'slash-query',
         command: ({ editor, range, props }) => props.run?.(editor, range),
-        render: () => {
-          let menu: SlashMenu<SlashCommandEntry> | null = null;
-          // Each update brings a command bound to the current "/" range.
-          let choose: (entry: SlashCommandEntry) => void = () => undefined;
+        render: suggestionRender<SlashCommandEntry>((choose) => {
+          const menu = new SlashMenu(slashCommands(text), { choose, text });
           return {
-            onStart: (props) => {
-              choose = props.command;
-              menu = new SlashMenu(slashCommands(text), { choose: (entry) => choose(entry), text });
-              menu.update(props.query, props.clientRect);
-            },
-            onUpdate: (props) => {
-              choose = props.command;
-              menu?.update(props.query, props.clientRect);
-            },
-            // Escape is the plugin's: it closes the menu through onExit.
-            onKeyDown: ({ event }) => menu?.keyDown(event) ?? false,
-            onExit: () => {
-              menu?.destroy();
-              menu = null;
-            },
+            update: (props) => menu.update(props.query, props.clientRect),
+            keyDown: (event) => menu.keyDown(event),
+            destroy: () => menu.destroy(),
           };
-        },
+        }),
       }),
     ];
   },

@@ -6,7 +6,7 @@ import { useT } from '../../i18n';
 import { Icon } from '../Icon';
 import { dailyLink, navigateTo } from '../navigation/routes';
 import { reportFailure } from '../reportFailure';
-import { monthGrid, monthOf, monthTitle, stepMonth, weekdayLetters } from './calendarGrid';
+import { useMonthView } from './calendarGrid';
 import './DailyNoteBar.css';
 
 export function DailyNoteBar({ date }: { date: string }) {
@@ -62,11 +62,9 @@ interface MonthPickerProps {
 }
 
 function MonthPicker({ date, today, anchorRef, onClose }: MonthPickerProps) {
-  const { language } = useT();
-  const [month, setMonth] = useState(() => monthOf(date));
+  const { view, showMonth } = useMonthView(date, 'narrow');
   const withContent = useEngineQuery('query.dailyNotesWithContent', {}).data;
   const marked = new Set(withContent ?? []);
-  const grid = monthGrid(month);
 
   useEffect(() => {
     const onDown = (event: MouseEvent) => {
@@ -84,26 +82,26 @@ function MonthPicker({ date, today, anchorRef, onClose }: MonthPickerProps) {
   }, [anchorRef, onClose]);
 
   return (
-    <div className="month-picker" role="dialog" aria-label={monthTitle(month, language)}>
+    <div className="month-picker" role="dialog" aria-label={view?.title}>
       <div className="month-head">
-        <button type="button" className="icon-button" aria-label="‹" onClick={() => setMonth((m) => stepMonth(m, -1))}>
+        <button type="button" className="icon-button" aria-label="‹" disabled={!view?.previous} onClick={() => view?.previous && showMonth(view.previous)}>
           <Icon name="chevronLeft" size={15} />
         </button>
-        <span className="month-title">{monthTitle(month, language)}</span>
-        <button type="button" className="icon-button" aria-label="›" onClick={() => setMonth((m) => stepMonth(m, 1))}>
+        <span className="month-title">{view?.title}</span>
+        <button type="button" className="icon-button" aria-label="›" disabled={!view?.next} onClick={() => view?.next && showMonth(view.next)}>
           <Icon name="chevronRight" size={15} />
         </button>
       </div>
       <div className="month-grid">
-        {weekdayLetters(language).map((letter, i) => (
+        {(view?.weekdays ?? []).map((letter, i) => (
           <span key={`w${i}`} className="month-weekday">
             {letter}
           </span>
         ))}
-        {Array.from({ length: grid.leading }, (_, i) => (
+        {Array.from({ length: view?.leading ?? 0 }, (_, i) => (
           <span key={`e${i}`} />
         ))}
-        {grid.dates.map((day) => (
+        {(view?.days ?? []).map((day) => (
           <button
             key={day}
             type="button"

@@ -8,7 +8,6 @@ import type { Folder, Project } from '../../engine/protocol';
 import { t } from '../../i18n';
 import { Icon } from '../Icon';
 import { ProgressRing, taskProgress } from './ProgressRing';
-import { projectAccentColor } from './accentColor';
 import type { DropZone, TreeItemKind } from './treeModel';
 
 // Row props are plain values and stable callbacks, so a change to one
@@ -119,7 +118,7 @@ export const ProjectRow = memo(function ProjectRow(props: RowShellProps & { proj
 export function ProjectRowContent({ project, active, progress }: { project: Project; active: boolean; progress: { done: number; total: number } }) {
   // Synced and restored projects may hold anything: only colours reach a style.
   const textColor = cssColorOrNull(project.textColor) ?? undefined;
-  const markerColor = textColor ?? (active ? projectAccentColor(project.id) : undefined);
+  const markerColor = textColor ?? (active ? project.accentColor : undefined);
   const onGripDragStart = (event: DragEvent) => {
     event.stopPropagation();
     event.dataTransfer.setData('application/veltra-ref', JSON.stringify({ kind: 'project', id: project.id }));

@@ -1,12 +1,4 @@
-// A project's default colour, picked from its id (the same pick the engine makes).
-const kPalette = ['#7c3aed', '#2563eb', '#059669', '#d97706', '#dc2626', '#db2777', '#0891b2'];
-
-export function projectAccentColor(id: string): string {
-  let hash = 0;
-  for (let i = 0; i < id.length; i += 1) hash = (Math.imul(hash, 31) + id.charCodeAt(i)) | 0;
-  return kPalette[Math.abs(hash) % kPalette.length]!;
-}
-
+// The colours a user can give a project's name and row.
 export const PROJECT_TEXT_COLORS: readonly (string | null)[] = [
   null,
   '#ef4444',

@@ -7,7 +7,7 @@ function folder(id: string, parentId: string | null = null): Folder {
 }
 
 function project(id: string, folderId: string | null = null, dateKey?: string): Project {
-  return { id, name: id, folderId, textColor: null, fillColor: null, tasks: [], createdAt: 0, updatedAt: 0, ...(dateKey ? { dateKey } : {}) };
+  return { id, name: id, folderId, textColor: null, fillColor: null, accentColor: '#7c3aed', tasks: [], createdAt: 0, updatedAt: 0, ...(dateKey ? { dateKey } : {}) };
 }
 
 // a ─ b ─ c ; d at the root.   Projects: p1, p2 at the root, p3 in a, daily note at the root.

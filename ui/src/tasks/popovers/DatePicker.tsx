@@ -1,14 +1,13 @@
 // A month calendar for a due day. Days are date keys of the workspace's zone;
 // the chosen day is handed on with the end of that day in the zone, which the
 // engine computes.
-import { useState } from 'react';
 import { useEngine, useWorkspace } from '../../engine/hooks';
 import { useT } from '../../i18n';
 import { Icon } from '../../shell/Icon';
-import { monthGrid, monthOf, monthTitle, stepMonth } from '../../shell/daily/calendarGrid';
+import { useMonthView } from '../../shell/daily/calendarGrid';
 import { reportFailure } from '../../shell/reportFailure';
 import '../dueDatePatch';
-import { dateKeyInZone, effectiveZone } from '../dueDates';
+import { effectiveZone } from '../dueDates';
 import { placeBelow, type Rect } from './placement';
 import { Popover } from './Popover';
 
@@ -25,25 +24,16 @@ export interface DatePickerProps {
 const kWidth = 232;
 const kGap = 8;
 
-/** Seven abbreviated weekday names, Monday first. */
-function weekdayNames(language: string): string[] {
-  const format = new Intl.DateTimeFormat(language, { weekday: 'short', timeZone: 'UTC' });
-  // 2024-01-01 was a Monday.
-  return Array.from({ length: 7 }, (_, i) => format.format(Date.UTC(2024, 0, 1 + i)));
-}
-
 export function useZone(): string {
   return effectiveZone(useWorkspace((state) => state.settings.timezone));
 }
 
 export function DatePicker({ anchor, opener, value, clearable, onSelect, onClose }: DatePickerProps) {
   const client = useEngine();
-  const { t, language } = useT();
-  const zone = useZone();
-  const today = dateKeyInZone(Date.now(), zone);
-  const selected = value === null ? null : dateKeyInZone(value, zone);
-  const [month, setMonth] = useState(() => monthOf(selected ?? today));
-  const { leading, dates } = monthGrid(month);
+  const { t } = useT();
+  const { view, showMonth } = useMonthView(value, 'short');
+  const leading = view?.leading ?? 0;
+  const dates = view?.days ?? [];
   const trailing = (7 - ((leading + dates.length) % 7)) % 7;
   const choose = (date: string | null) => {
     onClose();
@@ -57,17 +47,17 @@ export function DatePicker({ anchor, opener, value, clearable, onSelect, onClose
   return (
     <Popover anchor={anchor} opener={opener} place={(a, s, v) => placeBelow(a, s, v, kGap)} onClose={onClose} className="date-picker" width={kWidth}>
       <div className="date-picker-head">
-        <button type="button" className="popover-icon-button" aria-label="‹" onClick={() => setMonth(stepMonth(month, -1))}>
+        <button type="button" className="popover-icon-button" aria-label="‹" disabled={!view?.previous} onClick={() => view?.previous && showMonth(view.previous)}>
           <Icon name="chevronLeft" size={14} />
         </button>
-        <span className="date-picker-title">{monthTitle(month, language)}</span>
-        <button type="button" className="popover-icon-button" aria-label="›" onClick={() => setMonth(stepMonth(month, 1))}>
+        <span className="date-picker-title">{view?.title}</span>
+        <button type="button" className="popover-icon-button" aria-label="›" disabled={!view?.next} onClick={() => view?.next && showMonth(view.next)}>
           <Icon name="chevronRight" size={14} />
         </button>
       </div>
       <div className="date-picker-grid">
-        {weekdayNames(language).map((name) => (
-          <span key={name} className="date-picker-weekday">
+        {(view?.weekdays ?? []).map((name, i) => (
+          <span key={`weekday-${i}`} className="date-picker-weekday">
             {name}
           </span>
         ))}
@@ -79,7 +69,7 @@ export function DatePicker({ anchor, opener, value, clearable, onSelect, onClose
             key={date}
             type="button"
             data-date={date}
-            className={`date-picker-day${date === today ? ' today' : ''}${date === selected ? ' selected' : ''}`}
+            className={`date-picker-day${date === view?.today ? ' today' : ''}${date === view?.selected ? ' selected' : ''}`}
             onClick={() => choose(date)}
           >
             {Number(date.slice(8))}

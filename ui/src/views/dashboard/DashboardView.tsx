@@ -1,7 +1,7 @@
 // The landing page: greeting and overall progress, four key figures, the
 // nearest deadlines, a card per project and three quick actions. The engine
 // counts against the moment the page was opened.
-import { useState, type KeyboardEvent } from 'react';
+import { useEffect, useState, type KeyboardEvent } from 'react';
 import { useEngine, useEngineQuery } from '../../engine/hooks';
 import { useT } from '../../i18n';
 import { useShellDialogs } from '../../shell/dialogs/ShellDialogs';
@@ -10,12 +10,6 @@ import { ALL_TASKS_LINK, navigateTo, projectLink, taskLink } from '../../shell/n
 import { reportFailure } from '../../shell/reportFailure';
 import '../viewOps';
 import '../views.css';
-
-function greetingKey(hour: number): string {
-  if (hour < 12) return 'dashboard.greetingMorning';
-  if (hour < 17) return 'dashboard.greetingAfternoon';
-  return 'dashboard.greetingEvening';
-}
 
 /** The ring of a project card: a track and an arc of done / total from the top. */
 function Ring({ done, total, color }: { done: number; total: number; color: string }) {
@@ -50,12 +44,15 @@ const onEnter = (action: () => void) => (event: KeyboardEvent) => {
 
 export function DashboardView() {
   const client = useEngine();
-  const { t, language } = useT();
+  const { t } = useT();
   const dialogs = useShellDialogs();
-  const [openedAt] = useState(() => Date.now());
-  const { data } = useEngineQuery('query.dashboard', { openedAt });
+  // The engine picks the moment the page opened; later queries count against it.
+  const [openedAt, setOpenedAt] = useState<number | undefined>(undefined);
+  const { data } = useEngineQuery('query.dashboard', openedAt === undefined ? {} : { openedAt });
+  useEffect(() => {
+    if (data && openedAt === undefined) setOpenedAt(data.openedAt);
+  }, [data, openedAt]);
   if (!data) return <div className="view-page dashboard-view" />;
-  const now = new Date();
   const tiles: { value: number; label: string; icon: IconName; tint: string; color: string }[] = [
     { value: data.active, label: t('dashboard.activeTasks'), icon: 'list', tint: 'rgba(59,130,246,0.12)', color: '#3b82f6' },
     { value: data.doneTile.value, label: data.doneTile.label, icon: 'check', tint: 'rgba(34,197,94,0.12)', color: '#22c55e' },
@@ -70,8 +67,8 @@ export function DashboardView() {
     <div className="view-page dashboard-view">
       <section className="dash-overview" aria-label={t('dashboard.overviewAria')}>
         <div>
-          <h1 className="dash-greeting">{t(greetingKey(now.getHours()))}</h1>
-          <div className="view-muted">{new Intl.DateTimeFormat(language, { weekday: 'long', month: 'long', day: 'numeric' }).format(now)}</div>
+          <h1 className="dash-greeting">{data.greeting}</h1>
+          <div className="view-muted">{data.dateLine}</div>
         </div>
         <div className="dash-progress">
           <div className="dash-progress-line">
