@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 
 #include "canvas/canvas_layout.h"
 
@@ -117,6 +118,30 @@ TEST(TidyLayout, StrayEdgesLoopsAndCyclesAreHandled) {
   EXPECT_FALSE(overlap(boxes.at("a"), boxes.at("b")));
   EXPECT_FALSE(overlap(boxes.at("b"), boxes.at("c")));
   EXPECT_FALSE(overlap(boxes.at("a"), boxes.at("c")));
+}
+
+TEST(TidyLayout, ALargeTangledBoardLaysOutWithoutOverlaps) {
+  // 200 nodes of the board's sizes, a tree plus random edges (cycles and
+  // repeats among them), the same on every run.
+  std::mt19937 random(7);
+  const double widths[] = {240, 180, 320, 220};
+  const double heights[] = {90, 90, 220, 145};
+  std::vector<TidyNode> nodes;
+  for (int i = 0; i < 200; ++i) nodes.push_back({"n" + std::to_string(i), widths[random() % 4], heights[random() % 4]});
+  std::vector<TidyEdge> edges;
+  for (std::size_t i = 1; i < nodes.size(); ++i) edges.push_back({nodes[random() % i].id, nodes[i].id});
+  for (int i = 0; i < 100; ++i) edges.push_back({nodes[random() % 200].id, nodes[random() % 200].id});
+  const auto boxes = laidOut(nodes, edges);
+  ASSERT_EQ(boxes.size(), nodes.size());
+  std::size_t downwards = 0;
+  for (const TidyEdge& edge : edges) downwards += boxes.at(edge.target).top > boxes.at(edge.source).bottom() ? 1 : 0;
+  // Edges closing a cycle (and loops) cannot all point down; the rest do.
+  EXPECT_GE(downwards, edges.size() * 3 / 4);
+  for (auto first = boxes.begin(); first != boxes.end(); ++first) {
+    for (auto second = std::next(first); second != boxes.end(); ++second) {
+      ASSERT_FALSE(overlap(first->second, second->second)) << first->first << " and " << second->first;
+    }
+  }
 }
 
 TEST(TidyLayout, TheTopLeftCornerIsTheCentreLessHalfTheSize) {
