@@ -21,6 +21,8 @@ namespace {
 // Graphviz measures in points and sizes nodes in inches; one canvas unit is
 // laid out as one point.
 constexpr double kPointsPerInch = 72;
+// Up to this many nodes the placement is balanced to the end.
+constexpr std::size_t kTidyBalancedNodes = 200;
 
 std::string inches(double points) { return std::to_string(points / kPointsPerInch); }
 
@@ -132,6 +134,13 @@ std::vector<CanvasPosition> tidyLayout(const std::vector<TidyNode>& nodes, const
   setAttribute(graph.get(), "rankdir", "TB");
   setAttribute(graph.get(), "ranksep", inches(kTidyRankSeparation));
   setAttribute(graph.get(), "nodesep", inches(kTidyNodeSeparation));
+  // Only the nodes' places are wanted: no edge routing.
+  setAttribute(graph.get(), "splines", "none");
+  // Dot's horizontal placement (network simplex) takes most of the time on
+  // large boards: 48 s for 1,000 nodes and 1,500 edges unbounded, 2 s when
+  // it stops after half as many rounds as nodes. It stops at a placement
+  // that keeps every separation, only less balanced.
+  if (nodes.size() > kTidyBalancedNodes) setAttribute(graph.get(), "nslimit", "0.5");
   // Exact sizes: no label, no margin, no rounding up to a minimum size.
   agattr(graph.get(), AGNODE, const_cast<char*>("shape"), const_cast<char*>("box"));
   agattr(graph.get(), AGNODE, const_cast<char*>("fixedsize"), const_cast<char*>("true"));

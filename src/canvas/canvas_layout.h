@@ -36,7 +36,9 @@ struct TidyEdge {
 // neighbours in a rank 50 apart, unconnected parts laid out apart. Sizes
 // below 1 × 1 count as 1 × 1. Edges naming a node not given (or a node
 // repeated under its id: the first one counts) are left out, as are
-// loops. Nothing for fewer than two nodes or more than kTidyMaxNodes nodes
+// loops; cycles are broken by a depth-first search from the nodes in
+// order. Above 200 nodes the placement within ranks is bounded in rounds
+// (about 2 s for 1,000 nodes). Nothing for fewer than two nodes or more than kTidyMaxNodes nodes
 // or kTidyMaxEdges edges. Safe to call from any thread: calls into Graphviz
 // are serialised, as its state is global.
 std::vector<CanvasPosition> tidyLayout(const std::vector<TidyNode>& nodes, const std::vector<TidyEdge>& edges);

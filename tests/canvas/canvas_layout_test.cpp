@@ -120,17 +120,18 @@ TEST(TidyLayout, StrayEdgesLoopsAndCyclesAreHandled) {
   EXPECT_FALSE(overlap(boxes.at("a"), boxes.at("c")));
 }
 
-TEST(TidyLayout, ALargeTangledBoardLaysOutWithoutOverlaps) {
-  // 200 nodes of the board's sizes, a tree plus random edges (cycles and
-  // repeats among them), the same on every run.
+TEST(TidyLayout, ALargeTangledBoardLaysOutWithoutOverlapsAndMostEdgesDownwards) {
+  // 250 nodes of the board's sizes (beyond 200 dot's placement is bounded in
+  // rounds), a tree plus random edges (cycles and repeats among them), the
+  // same on every run.
   std::mt19937 random(7);
   const double widths[] = {240, 180, 320, 220};
   const double heights[] = {90, 90, 220, 145};
   std::vector<TidyNode> nodes;
-  for (int i = 0; i < 200; ++i) nodes.push_back({"n" + std::to_string(i), widths[random() % 4], heights[random() % 4]});
+  for (int i = 0; i < 250; ++i) nodes.push_back({"n" + std::to_string(i), widths[random() % 4], heights[random() % 4]});
   std::vector<TidyEdge> edges;
   for (std::size_t i = 1; i < nodes.size(); ++i) edges.push_back({nodes[random() % i].id, nodes[i].id});
-  for (int i = 0; i < 100; ++i) edges.push_back({nodes[random() % 200].id, nodes[random() % 200].id});
+  for (int i = 0; i < 100; ++i) edges.push_back({nodes[random() % 250].id, nodes[random() % 250].id});
   const auto boxes = laidOut(nodes, edges);
   ASSERT_EQ(boxes.size(), nodes.size());
   std::size_t downwards = 0;
