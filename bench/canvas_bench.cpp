@@ -33,7 +33,7 @@ Board generatedBoard(std::size_t nodeCount = kNodes, std::size_t edgeCount = kEd
   Board board;
   for (std::size_t i = 0; i < nodeCount; ++i) {
     const std::size_t kind = random() % 4;
-    board.nodes.push_back({"n" + std::to_string(i), widths[kind], heights[kind]});
+    board.nodes.push_back({std::to_string(i), widths[kind], heights[kind]});
   }
   for (std::size_t i = 1; i < nodeCount; ++i) {
     board.edges.push_back({board.nodes[random() % i].id, board.nodes[i].id});
@@ -52,11 +52,11 @@ nlohmann::json storedBoard(const Board& board) {
                      {"position", {{"x", i * 13 % 4000}, {"y", i * 7 % 3000}}},
                      {"width", board.nodes[i].width},
                      {"height", board.nodes[i].height},
-                     {"data", {{"text", "note " + std::to_string(i)}, {"color", "#fde68a"}}}});
+                     {"data", {{"text", std::to_string(i)}, {"color", "#fde68a"}}}});
   }
   nlohmann::json edges = nlohmann::json::array();
   for (std::size_t i = 0; i < board.edges.size(); ++i) {
-    edges.push_back({{"id", "e" + std::to_string(i)}, {"source", board.edges[i].source}, {"target", board.edges[i].target}});
+    edges.push_back({{"id", std::to_string(kNodes + i)}, {"source", board.edges[i].source}, {"target", board.edges[i].target}});
   }
   return {{"nodes", nodes}, {"edges", edges}, {"viewport", {{"x", 0}, {"y", 0}, {"zoom", 1}}}};
 }

@@ -150,7 +150,7 @@ std::vector<CanvasPosition> tidyLayout(const std::vector<TidyNode>& nodes, const
 
   std::vector<Agnode_t*> laid(nodes.size(), nullptr);
   for (const auto& [id, index] : indexOf) {
-    std::string name = "n" + std::to_string(index);
+    std::string name = std::to_string(index);
     Agnode_t* node = agnode(graph.get(), name.data(), 1);
     setAttribute(node, "width", inches(sizes[index].width));
     setAttribute(node, "height", inches(sizes[index].height));
