@@ -74,7 +74,7 @@ void BM_ReadAndWriteBoard1000Nodes(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kNodes);
 }
 
-BENCHMARK(BM_TidyUp)->Args({200, 300})->Args({1'000, 1'500})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TidyUp)->Args({200, 300})->Args({1'000, 1'500})->Args({2'000, 3'000})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadAndWriteBoard1000Nodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

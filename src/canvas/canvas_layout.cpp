@@ -23,6 +23,8 @@ namespace {
 constexpr double kPointsPerInch = 72;
 // Up to this many nodes the placement is balanced to the end.
 constexpr std::size_t kTidyBalancedNodes = 200;
+// Beyond this many the crossing reduction is cut short as well.
+constexpr std::size_t kTidyBoundedNodes = 1'000;
 
 std::string inches(double points) { return std::to_string(points / kPointsPerInch); }
 
@@ -62,7 +64,7 @@ class LayoutGuard {
 
 double sizeOrDefault(double size, double fallback) {
   if (!(size > 0)) return fallback;
-  return std::max(size, 1.0);
+  return std::clamp(size, 1.0, kTidyMaxSide);
 }
 
 using IndexEdge = std::pair<std::size_t, std::size_t>;
@@ -136,11 +138,15 @@ std::vector<CanvasPosition> tidyLayout(const std::vector<TidyNode>& nodes, const
   setAttribute(graph.get(), "nodesep", inches(kTidyNodeSeparation));
   // Only the nodes' places are wanted: no edge routing.
   setAttribute(graph.get(), "splines", "none");
-  // Dot's horizontal placement (network simplex) takes most of the time on
-  // large boards: 48 s for 1,000 nodes and 1,500 edges unbounded, 2 s when
-  // it stops after half as many rounds as nodes. It stops at a placement
-  // that keeps every separation, only less balanced.
+  // Dot's horizontal placement (network simplex) and crossing reduction take
+  // most of the time on large boards: 48 s for 1,000 nodes and 1,500 edges
+  // unbounded, 2 s when the placement stops after half as many rounds as
+  // nodes. Stopping early keeps every separation, only balances less.
   if (nodes.size() > kTidyBalancedNodes) setAttribute(graph.get(), "nslimit", "0.5");
+  if (nodes.size() > kTidyBoundedNodes) {
+    setAttribute(graph.get(), "nslimit", "0.2");
+    setAttribute(graph.get(), "mclimit", "0.3");
+  }
   // Exact sizes: no label, no margin, no rounding up to a minimum size.
   agattr(graph.get(), AGNODE, const_cast<char*>("shape"), const_cast<char*>("box"));
   agattr(graph.get(), AGNODE, const_cast<char*>("fixedsize"), const_cast<char*>("true"));

@@ -161,8 +161,8 @@ void registerCanvasOps(OpTable& table, const OpContext& context) {
       const json& edge = objectItem(item, "edges");
       edges->push_back({stringField(edge, "source", "edges"), stringField(edge, "target", "edges")});
     }
-    if (nodes->size() > kTidyMaxNodes) OpArgs::invalid("nodes", "at most 10000 nodes");
-    if (edges->size() > kTidyMaxEdges) OpArgs::invalid("edges", "at most 50000 edges");
+    if (nodes->size() > kTidyMaxNodes) OpArgs::invalid("nodes", "at most 2000 nodes");
+    if (edges->size() > kTidyMaxEdges) OpArgs::invalid("edges", "at most 4000 edges");
     auto positions = std::make_shared<std::vector<CanvasPosition>>();
     store.readStorage([nodes, edges, positions](StorageSession&) { *positions = tidyLayout(*nodes, *edges); },
                       [positions, reply](std::exception_ptr error) {

@@ -1,6 +1,7 @@
 // Tidy-up on Graphviz dot: ranks downwards, separations, components apart.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <random>
 
@@ -100,6 +101,15 @@ TEST(TidyLayout, UnconnectedPartsAreLaidOutApart) {
   const auto a = span({"a1", "a2"});
   const auto b = span({"b1", "b2"});
   EXPECT_TRUE(a.second <= b.first || b.second <= a.first);
+}
+
+TEST(TidyLayout, AbsurdSizesAreBoundedNotFatal) {
+  const std::vector<TidyNode> nodes{{"huge", 1e300, 1e300}, {"tiny", 1e-9, 0.5}, {"plain", 240, 90}};
+  const auto positions = tidyLayout(nodes, {{"huge", "tiny"}, {"tiny", "plain"}});
+  ASSERT_EQ(positions.size(), 3u);
+  for (const CanvasPosition& p : positions) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << p.id;
+  // The tiny node counts as 1 × 1 below the bounded huge one.
+  EXPECT_GE(positions[1].y - (positions[0].y + kTidyMaxSide), kTidyRankSeparation - kSlack);
 }
 
 TEST(TidyLayout, FewerThanTwoNodesOrTooManyGiveNothing) {
