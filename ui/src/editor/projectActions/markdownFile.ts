@@ -7,25 +7,13 @@ import type { EngineClient } from '../../engine/client';
 import { isDesktopHost } from '../../engine/token';
 import { t } from '../../i18n';
 import type { MarkdownInsertion } from './markdownOps';
+import { downloadBlob } from '../../common/download';
 
 export const kMarkdownAccept = '.md,.markdown,text/markdown';
 
 /** Offers the text as a file download under the given name. */
 export function downloadText(fileName: string, text: string, type: string): void {
   downloadBlob(fileName, new Blob([text], { type }));
-}
-
-/** Offers the data as a file download under the given name. */
-export function downloadBlob(fileName: string, blob: Blob): void {
-  const url = URL.createObjectURL(blob);
-  const link = document.createElement('a');
-  link.href = url;
-  link.download = fileName;
-  link.style.display = 'none';
-  document.body.appendChild(link);
-  link.click();
-  link.remove();
-  setTimeout(() => URL.revokeObjectURL(url), 10_000);
 }
 
 /**

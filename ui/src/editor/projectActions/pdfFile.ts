@@ -4,7 +4,7 @@
 import type { EngineClient } from '../../engine/client';
 import { isDesktopHost } from '../../engine/token';
 import { t } from '../../i18n';
-import { downloadBlob } from './markdownFile';
+import { base64Blob, downloadBlob } from '../../common/download';
 
 declare module '../../engine/protocol' {
   interface OpTable {
@@ -13,13 +13,6 @@ declare module '../../engine/protocol' {
     /** Desktop window only: the native save dialog, then the engine writes the file; fails where there is none. */
     'pdf.saveFile': { args: { projectId: string; title?: string }; result: { saved: boolean } };
   }
-}
-
-function base64Blob(data: string, type: string): Blob {
-  const binary = atob(data);
-  const bytes = new Uint8Array(binary.length);
-  for (let i = 0; i < binary.length; i += 1) bytes[i] = binary.charCodeAt(i);
-  return new Blob([bytes], { type });
 }
 
 /**
