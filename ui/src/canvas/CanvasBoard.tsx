@@ -125,10 +125,13 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
   const flow = useReactFlow<BoardNode, BoardEdge>();
   const snap = useWorkspace((state) => state.settings.canvasSnap);
   const remoteTick = useWorkspace((state) => state.remoteSyncTick);
+  const theme = useWorkspace((state) => state.settings.theme);
   const [settings, setSettings] = useState<CanvasSettings | undefined>(initial.settings);
   const [nodes, setNodes] = useState<BoardNode[]>(() => initial.nodes.map((node) => toBoardNode(node)));
   const [edges, setEdges] = useState<BoardEdge[]>(() => initial.edges.map((edge) => toBoardEdge(edge, initial.settings)));
   const [guides, setGuides] = useState<Guides>({ x: null, y: null });
+  // How many steps can be undone, shown on the board's element.
+  const [undoDepth, setUndoDepth] = useState(0);
   const wrapper = useRef<HTMLDivElement | null>(null);
 
   const state = useRef({ nodes, edges, settings });
@@ -171,6 +174,7 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
     recordTimer.current = setTimeout(() => {
       recordTimer.current = null;
       history.current?.record(currentCanvas());
+      setUndoDepth(history.current?.depth ?? 0);
     }, kHistoryDelayMs);
   }, [nodes, edges, settings, scheduleWrite, currentCanvas]);
 
@@ -205,6 +209,7 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
         if (!current) return;
         show(canvas, false);
         history.current?.reset({ ...canvas, viewport: flow.getViewport() });
+        setUndoDepth(0);
       })
       .catch(reportFailure('canvas.read'));
     return () => {
@@ -225,10 +230,12 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
   const undo = useCallback(() => {
     const snapshot = history.current?.undo();
     if (snapshot) show(snapshot, true);
+    setUndoDepth(history.current?.depth ?? 0);
   }, [show]);
   const redo = useCallback(() => {
     const snapshot = history.current?.redo();
     if (snapshot) show(snapshot, true);
+    setUndoDepth(history.current?.depth ?? 0);
   }, [show]);
 
   // --- positions ---------------------------------------------------------
@@ -571,7 +578,7 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
 
   return (
     <BoardContext.Provider value={board}>
-      <div className="canvas-page" ref={wrapper} style={style} onDragOver={onDragOver} onDrop={onDrop}>
+      <div className="canvas-page" ref={wrapper} data-undo-steps={undoDepth} style={style} onDragOver={onDragOver} onDrop={onDrop}>
         <ReactFlow<BoardNode, BoardEdge>
           nodes={nodes}
           edges={edges}
@@ -598,6 +605,7 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
           elevateNodesOnSelect={false}
           onlyRenderVisibleElements={nodes.length > kVisibleOnlyAbove}
           proOptions={{ hideAttribution: true }}
+          colorMode={theme}
         >
           <ViewportPortal>
             <svg className="canvas-markers" aria-hidden="true">

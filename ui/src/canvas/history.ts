@@ -21,6 +21,11 @@ export class CanvasHistory<S> {
     this.presentKey = key(initial);
   }
 
+  /** How many steps can be undone. */
+  get depth(): number {
+    return this.past.length;
+  }
+
   get canUndo(): boolean {
     return this.past.length > 0;
   }

@@ -13,7 +13,12 @@ export function ProjectCardNode({ id, data, selected }: NodeProps<BoardNode>) {
   const board = useBoard();
   const projectId = typeof data.projectId === 'string' ? data.projectId : '';
   const info = board.projects[projectId];
-  if (!board.cardsLoaded) return <div className="canvas-card canvas-project" />;
+  if (!board.cardsLoaded)
+    return (
+      <div className="canvas-card canvas-project">
+        <NodeHandles />
+      </div>
+    );
   if (!info?.exists) return <RemovedCard id={id} />;
   const open = () => navigateTo(projectLink(projectId));
   return (

@@ -42,7 +42,12 @@ export function TaskCardNode({ id, data, selected }: NodeProps<BoardNode>) {
   const projectId = typeof data.projectId === 'string' ? data.projectId : '';
   const task = useWorkspace((state) => state.projects.find((project) => project.id === projectId)?.tasks.find((candidate) => candidate.id === taskId));
   const info = board.tasks[taskId];
-  if (!board.cardsLoaded) return <div className="canvas-card canvas-task" />;
+  if (!board.cardsLoaded)
+    return (
+      <div className="canvas-card canvas-task">
+        <NodeHandles />
+      </div>
+    );
   if (!info?.exists || !task) return <RemovedCard id={id} />;
   const open = () => navigateTo(taskLink(projectId, taskId));
   const update = (patch: { status?: TaskStatus; priority?: TaskPriority }) =>
