@@ -98,6 +98,14 @@ describe('a canvas project', () => {
     await page.keyboard.press('Control+Enter');
     const withNote = await storedWhen((canvas) => canvas.nodes.some((node) => node.type === 'note' && node.data.text === 'Ship it'), 'the note text stored');
     noteId = withNote.nodes.find((node) => node.type === 'note').id;
+    // Out of the way of what lands in the middle next.
+    const note = await nodeOf('note').boundingBox();
+    const pane = await page.locator('.react-flow__pane').boundingBox();
+    await page.mouse.move(note.x + note.width / 2, note.y + note.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(pane.x + pane.width * 0.2, pane.y + pane.height * 0.3, { steps: 8 });
+    await page.mouse.up();
+    await storedWhen((canvas) => canvas.nodes[0].position.x < withNote.nodes[0].position.x - 100, 'the note moved');
 
     await page.getByRole('button', { name: 'Frame', exact: true }).click();
     const withFrame = await storedWhen((canvas) => canvas.nodes.length === 2, 'the frame stored');

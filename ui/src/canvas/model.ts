@@ -22,7 +22,9 @@ export const kFrameDefaultSize = { width: 320, height: 220 };
 export function toBoardNode(node: StoredNode, selected = false): BoardNode {
   const board: BoardNode = { id: node.id, type: node.type, position: { ...node.position }, data: { ...node.data } };
   if (node.width) board.width = node.width;
-  if (node.height) board.height = node.height;
+  // A card grows with its text: its stored height is the least it is drawn at.
+  if (node.height && (node.type === 'taskCard' || node.type === 'projectCard')) board.style = { minHeight: node.height };
+  else if (node.height) board.height = node.height;
   if (node.parentId) board.parentId = node.parentId;
   if (selected) board.selected = true;
   return board;
