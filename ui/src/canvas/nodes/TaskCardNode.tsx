@@ -13,6 +13,7 @@ import { DatePicker } from '../../tasks/popovers/DatePicker';
 import { OptionPicker } from '../../tasks/popovers/OptionPicker';
 import { rectOf } from '../../tasks/popovers/Popover';
 import { kPriorities, kStatuses, taskOptions } from '../../tasks/taskOps';
+import '../../tasks/panel/TaskPanel.css';
 import { useBoard } from '../boardContext';
 import type { BoardNode } from '../model';
 import { NodeHandles, OpenAndUnlink, RemovedCard, SelectedToolbar } from './parts';
@@ -53,7 +54,7 @@ export function TaskCardNode({ id, data, selected }: NodeProps<BoardNode>) {
   const update = (patch: { status?: TaskStatus; priority?: TaskPriority }) =>
     void client.request('updateTaskDetails', { projectId, taskId, patch }).catch(reportFailure('updateTaskDetails'));
   const badge = (kind: 'status' | 'priority' | 'due', content: React.ReactNode, style: React.CSSProperties) => (
-    <button type="button" className="canvas-badge nodrag" style={style} onClick={(event) => setPicker({ kind, element: event.currentTarget })}>
+    <button type="button" className="task-badge nodrag" style={style} onClick={(event) => setPicker({ kind, element: event.currentTarget })}>
       {content}
     </button>
   );
