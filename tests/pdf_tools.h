@@ -15,7 +15,12 @@ namespace veltra::testing {
 // Runs poppler's command-line tools over PDF bytes.
 class PdfTools {
  public:
-  static bool available() { return std::filesystem::exists("/usr/bin/pdftotext") && std::filesystem::exists("/usr/bin/pdffonts"); }
+  static bool available() {
+    for (const char* tool : {"pdftotext", "pdffonts", "pdfinfo", "pdfimages"}) {
+      if (!std::filesystem::exists(std::string("/usr/bin/") + tool)) return false;
+    }
+    return true;
+  }
 
   explicit PdfTools(const std::string& bytes)
       : path_(std::filesystem::temp_directory_path() / ("veltra-pdf-" + std::to_string(::getpid()) + "-" +
@@ -42,6 +47,10 @@ class PdfTools {
     return std::stod(match[1].str());
   }
   std::string fonts() const { return run("pdffonts '" + path_.string() + "'"); }
+  // pdfinfo's report ("Pages:", "Page size: W x H pts", ...).
+  std::string info() const { return run("pdfinfo '" + path_.string() + "'"); }
+  // pdfimages' list: two header lines, then one line per image (masks included).
+  std::string imageList() const { return run("pdfimages -list '" + path_.string() + "'"); }
 
  private:
   static int& counter() {

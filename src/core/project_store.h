@@ -218,6 +218,10 @@ class ProjectStore {
   void setAllTasksViewSettings(const nlohmann::json& partial);
   void setOnboardingDone(OnboardingTour tour);
 
+  // The source of the store's new ids, for rules that make records outside
+  // the store (pasted canvas nodes).
+  const IdGenerator& idGenerator() const { return makeId_; }
+
  private:
   // Swaps in `next` and notifies observers once.
   void commit(StoreState next);

@@ -23,6 +23,7 @@ OpTable buildChannelOps(const OpContext& context) {
   registerCalendarOps(table, context);
   registerBackupOps(table, context);
   registerPdfOps(table, context);
+  registerCanvasOps(table, context);
   registerViewOps(table, context);
   // An op that throws half-way leaves neither memory nor storage half-changed.
   table.runEachIn(

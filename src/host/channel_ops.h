@@ -53,5 +53,6 @@ void registerTaskKeyOps(OpTable& table, const OpContext& context);  // ops_task_
 void registerCalendarOps(OpTable& table, const OpContext& context);  // ops_calendar.cpp
 void registerBackupOps(OpTable& table, const OpContext& context);    // ops_backup.cpp
 void registerPdfOps(OpTable& table, const OpContext& context);       // ops_pdf.cpp
+void registerCanvasOps(OpTable& table, const OpContext& context);    // ops_canvas.cpp
 
 }  // namespace veltra

@@ -1,4 +1,5 @@
 // Project and trash operations of the channel.
+#include "canvas/canvas_format.h"
 #include "core/calendar.h"
 #include "core/project_store.h"
 #include "host/channel_ops.h"
@@ -37,7 +38,7 @@ void registerProjectOps(OpTable& table, const OpContext& context) {
     return nullptr;
   });
   table.add("updateProjectCanvas", [&store](const OpArgs& args) -> nlohmann::json {
-    store.updateProjectCanvas(args.string("projectId"), jsonBodyArg(args, "canvas"));
+    store.updateProjectCanvas(args.string("projectId"), JsonText::fromJson(writeCanvas(args.object("canvas"))));
     return nullptr;
   });
   table.add("setProjectTextColor", [&store](const OpArgs& args) -> nlohmann::json {

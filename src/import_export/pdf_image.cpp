@@ -30,6 +30,8 @@ std::shared_ptr<cairo_surface_t> owned(cairo_surface_t* surface) {
   return std::shared_ptr<cairo_surface_t>(surface, cairo_surface_destroy);
 }
 
+}  // namespace
+
 bool pngSizeAcceptable(std::string_view bytes) {
   // The IHDR chunk follows the 8-byte signature and its own 8-byte header.
   if (bytes.size() < 24) return false;
@@ -51,6 +53,8 @@ std::optional<PdfImage> decodePng(std::string_view bytes) {
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return std::nullopt;
   return PdfImage{surface, cairo_image_surface_get_width(surface.get()), cairo_image_surface_get_height(surface.get())};
 }
+
+namespace {
 
 // The frame size of a baseline or progressive JPEG, from its first SOF marker.
 std::optional<std::pair<int, int>> jpegSize(std::string_view bytes) {

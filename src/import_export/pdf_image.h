@@ -19,4 +19,11 @@ struct PdfImage {
 // types, damaged data and pictures over 40 megapixels give nothing.
 std::optional<PdfImage> decodePdfImage(std::string_view dataUrl);
 
+// Whether PNG bytes declare a size within 40 megapixels (read from the
+// header, before anything is decoded).
+bool pngSizeAcceptable(std::string_view bytes);
+
+// The PNG's pixels, or nothing for damaged data or over 40 megapixels.
+std::optional<PdfImage> decodePng(std::string_view bytes);
+
 }  // namespace veltra
