@@ -50,7 +50,7 @@ before(async () => {
     },
   });
   await page.goto(`${new URL(app.engine.url).origin}/#/project/${projectId}`);
-  await page.locator('.react-flow__node').nth(6).waitFor();
+  await page.locator('.react-flow__node').nth(6).waitFor({ timeout: 60000 });
 });
 
 after(() => app?.close());

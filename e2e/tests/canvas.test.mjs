@@ -30,6 +30,19 @@ async function storedWhen(check, what) {
   return canvas;
 }
 
+/** The undo depth once it has held still for longer than the history's 250 ms wait. */
+async function settledUndoSteps() {
+  let last = -1;
+  let same = 0;
+  await eventually(async () => {
+    const depth = await undoSteps();
+    same = depth === last ? same + 1 : 0;
+    last = depth;
+    return same >= 4;
+  }, 'the history to settle');
+  return last;
+}
+
 /** Presses the keys once the history has recorded the state it should step from. */
 async function afterRecorded(depth, keys) {
   await eventually(async () => (await undoSteps()) >= depth, `${depth} undo steps`);
@@ -151,8 +164,8 @@ describe('a canvas project', () => {
   });
 
   test('tidies up top to bottom, and undo and redo step through it', async () => {
+    const depth = await settledUndoSteps();
     const before = await stored();
-    const depth = await undoSteps();
     await page.getByRole('button', { name: 'Tidy up' }).click();
     const tidied = await storedWhen(
       (canvas) => JSON.stringify(canvas.nodes.map((node) => node.position)) !== JSON.stringify(before.nodes.map((node) => node.position)),
