@@ -3,12 +3,28 @@
 // picture from the image store, one arrowhead per edge colour; in the light
 // and the dark theme (screenshots under $VELTRA_E2E_SHOTS).
 import assert from 'node:assert/strict';
+import { copyFileSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
+import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { engineRequest, eventually, screenshot, startApp } from '../harness.mjs';
+import { engineRequest, eventually, freshDir, screenshot, startApp } from '../harness.mjs';
 
 let app;
 let page;
 let projectId;
+const downloads = freshDir('veltra-e2e-canvas-look-');
+
+/** Saves the export chosen in the menu; a copy goes under $VELTRA_E2E_SHOTS when set. */
+async function exportAs(item, copyName) {
+  await page.getByRole('button', { name: 'Export', exact: true }).click();
+  const [download] = await Promise.all([page.waitForEvent('download'), page.getByRole('menuitem', { name: item }).click()]);
+  const file = join(downloads, `${copyName}-${download.suggestedFilename()}`);
+  await download.saveAs(file);
+  if (process.env.VELTRA_E2E_SHOTS) {
+    mkdirSync(process.env.VELTRA_E2E_SHOTS, { recursive: true });
+    copyFileSync(file, join(process.env.VELTRA_E2E_SHOTS, `${copyName}${file.slice(file.lastIndexOf('.'))}`));
+  }
+  return { name: download.suggestedFilename(), bytes: readFileSync(file) };
+}
 
 before(async () => {
   app = await startApp();
@@ -53,7 +69,10 @@ before(async () => {
   await page.locator('.react-flow__node').nth(6).waitFor({ timeout: 60000 });
 });
 
-after(() => app?.close());
+after(async () => {
+  await app?.close();
+  rmSync(downloads, { recursive: true, force: true });
+});
 
 describe('a board with every kind of node', () => {
   test('shows the live cards, the frame progress, the placeholder and the picture', async () => {
@@ -85,5 +104,15 @@ describe('a board with every kind of node', () => {
     await engineRequest(page, 'setTheme', { theme: 'dark' });
     await eventually(async () => page.evaluate(() => document.documentElement.classList.contains('dark')), 'the dark theme');
     await screenshot(page, 'canvas-every-kind-dark');
+  });
+
+  test('exports the current view as a PNG of twice its size and the whole board as a PDF', async () => {
+    const box = await page.locator('.canvas-page .react-flow').boundingBox();
+    const png = await exportAs('PNG · Current view', 'canvas-export-view');
+    assert.equal(png.name, 'Every kind.png');
+    assert.deepEqual([png.bytes.readUInt32BE(16), png.bytes.readUInt32BE(20)], [2 * Math.round(box.width), 2 * Math.round(box.height)]);
+    const pdf = await exportAs('PDF · Whole canvas', 'canvas-export-whole');
+    assert.equal(pdf.name, 'Every kind.pdf');
+    assert.equal(pdf.bytes.subarray(0, 5).toString('latin1'), '%PDF-');
   });
 });

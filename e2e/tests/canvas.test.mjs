@@ -159,7 +159,7 @@ describe('a canvas project', () => {
     const canvas = await storedWhen((c) => c.edges[0]?.label === 'first' && c.edges[0]?.style?.type === 'straight', 'the edge label and style');
     assert.equal(canvas.edges.length, 1);
     assert.deepEqual(canvas.edges[0], { id: canvas.edges[0].id, source: noteId, target: taskNodeId, sourceHandle: 'bottom', targetHandle: 'top', label: 'first', style: { dashed: true, type: 'straight' } });
-    await page.locator('.react-flow__edge-textwrapper, .react-flow__edge-text', { hasText: 'first' }).first().waitFor();
+    await page.locator('.canvas-edge-text', { hasText: 'first' }).waitFor();
     await eventually(async () => (await page.locator('marker#veltra-arrow-end-b1b1b7').count()) === 1, 'the grey arrowhead');
   });
 
@@ -199,7 +199,7 @@ describe('a canvas project', () => {
     await page.reload();
     await nodeOf('taskCard').getByText(kTaskText).waitFor();
     await eventually(async () => (await page.locator('.react-flow__node').count()) === before.nodes.length, 'every node drawn');
-    await page.locator('.react-flow__edge-textwrapper, .react-flow__edge-text', { hasText: 'first' }).first().waitFor();
+    await page.locator('.canvas-edge-text', { hasText: 'first' }).waitFor();
   });
 
   test('completes the task on its card, and its text project shows it', async () => {

@@ -34,6 +34,7 @@ import { CanvasToolbar } from './CanvasToolbar';
 import { captureBoard, type ExportExtent, type ExportFormat } from './capture';
 import { arrowMarkerId, edgeStrokeWidth, kUnsetInputColor, markerColors, mergeEdgeStyle } from './edgeLook';
 import { EdgeBar } from './EdgeBar';
+import { edgeTypes } from './LabeledEdge';
 import { alignmentGuides, frameAt, type Guides, type Rect } from './guides';
 import { CanvasHistory, kHistoryDelayMs } from './history';
 import { readImageFile, readRef } from './drops';
@@ -583,6 +584,7 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
           nodes={nodes}
           edges={edges}
           nodeTypes={nodeTypes}
+          edgeTypes={edgeTypes}
           onNodesChange={onNodesChange}
           onEdgesChange={onEdgesChange}
           onConnect={onConnect}
