@@ -19,10 +19,12 @@ try {
   const projectId = await engineRequest(page, 'addProject', { name: 'Big board', kind: 'canvas' });
   await engineRequest(page, 'updateProjectCanvas', { projectId, canvas: { nodes, edges, viewport: { x: 20, y: 80, zoom: 1 } } });
 
+  // A fresh page, so the board is read from what was just stored.
+  await page.goto('about:blank');
   const start = Date.now();
-  await page.evaluate((id) => (location.hash = `#/project/${id}`), projectId);
+  await page.goto(`${new URL(app.engine.url).origin}/#/project/${projectId}`);
   await page.locator('.react-flow__node[data-id="n0"] .canvas-note-text').waitFor({ timeout: 120000 });
-  console.log(`open until the first notes are drawn: ${Date.now() - start} ms (${await page.locator('.react-flow__node').count()} of ${count} nodes in view drawn)`);
+  console.log(`page load until the first notes are drawn: ${Date.now() - start} ms (${await page.locator('.react-flow__node').count()} of ${count} nodes in view drawn)`);
 
   const box = await page.locator('.react-flow__node[data-id="n0"]').boundingBox();
   await page.evaluate(() => {

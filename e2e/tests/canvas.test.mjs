@@ -194,6 +194,36 @@ describe('a canvas project', () => {
     assert.deepEqual(pasted.position, { x: original.position.x + 24, y: original.position.y + 24 });
   });
 
+  test('drops a note into a frame, and deleting the frame takes the note along until undone', async () => {
+    const before = await stored();
+    const frame = before.nodes.find((node) => node.type === 'frame');
+    const pastedNote = before.nodes.filter((node) => node.type === 'note').at(-1);
+    const from = await page.locator(`.react-flow__node[data-id="${pastedNote.id}"]`).boundingBox();
+    const into = await page.locator(`.react-flow__node[data-id="${frame.id}"]`).boundingBox();
+    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(into.x + into.width / 2, into.y + into.height / 2 + 10, { steps: 10 });
+    await page.mouse.up();
+    const inside = await storedWhen((canvas) => canvas.nodes.find((node) => node.id === pastedNote.id)?.parentId === frame.id, 'the note inside the frame');
+    const child = inside.nodes.find((node) => node.id === pastedNote.id);
+    assert.ok(child.position.x >= 0 && child.position.y >= 0 && child.position.x < frame.width, 'a position relative to the frame');
+    assert.equal(inside.nodes[0].type, 'frame');
+
+    const depth = await settledUndoSteps();
+    const frameNode = page.locator(`.react-flow__node[data-id="${frame.id}"]`);
+    const frameBox = await frameNode.boundingBox();
+    await frameNode.click({ position: { x: 12, y: frameBox.height - 12 } });
+    await page.keyboard.press('Delete');
+    const gone = await storedWhen((canvas) => !canvas.nodes.some((node) => node.id === frame.id), 'the frame deleted');
+    assert.ok(!gone.nodes.some((node) => node.id === pastedNote.id), 'the note inside went with it');
+    assert.ok(gone.nodes.some((node) => node.type === 'taskCard'), 'other cards stay');
+    const snapshot = await engineRequest(page, 'query.snapshot', {});
+    assert.ok(snapshot.projects.find((project) => project.id === 'proj-ws').tasks.some((task) => task.text === kTaskText), 'the task itself stays');
+
+    await afterRecorded(depth + 1, 'Control+z');
+    await storedWhen((canvas) => canvas.nodes.some((node) => node.id === frame.id) && canvas.nodes.some((node) => node.id === pastedNote.id), 'the frame and its note back');
+  });
+
   test('shows the board as left after a reload', async () => {
     const before = await stored();
     await page.reload();

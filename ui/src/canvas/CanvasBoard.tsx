@@ -138,6 +138,8 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
   const state = useRef({ nodes, edges, settings });
   state.current = { nodes, edges, settings };
   const dirty = useRef(false);
+  // While a node is dragged the board is written once, when it is dropped.
+  const dragging = useRef(false);
   const writeTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const recordTimer = useRef<ReturnType<typeof setTimeout> | null>(null);
   const history = useRef<CanvasHistory<Snapshot> | null>(null);
@@ -166,10 +168,8 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
   };
   useEffect(() => () => flushRef.current(), []);
 
-  // Every change marked dirty is written and, 250 ms after the last one, recorded.
-  useEffect(() => {
-    if (!dirty.current) return;
-    dirty.current = false;
+  // Every change is written and, 250 ms after the last one, recorded.
+  const afterChange = useCallback(() => {
     scheduleWrite();
     if (recordTimer.current) clearTimeout(recordTimer.current);
     recordTimer.current = setTimeout(() => {
@@ -177,7 +177,12 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
       history.current?.record(currentCanvas());
       setUndoDepth(history.current?.depth ?? 0);
     }, kHistoryDelayMs);
-  }, [nodes, edges, settings, scheduleWrite, currentCanvas]);
+  }, [scheduleWrite, currentCanvas]);
+  useEffect(() => {
+    if (!dirty.current || dragging.current) return;
+    dirty.current = false;
+    afterChange();
+  }, [nodes, edges, settings, afterChange]);
 
   const changeNodes = useCallback((update: (nodes: BoardNode[]) => BoardNode[]) => {
     dirty.current = true;
@@ -222,6 +227,7 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
     (changes: NodeChange<BoardNode>[]) => {
       // Measurements alone do not count as a change of the board.
       if (changes.some((change) => change.type !== 'dimensions' || change.resizing !== undefined)) dirty.current = true;
+      dragging.current = changes.some((change) => change.type === 'position' && change.dragging === true);
       setNodes((current) => applyNodeChanges(changes, current));
     },
     [],
@@ -369,6 +375,9 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
   const onNodeDragStop = useCallback(
     (_event: unknown, dragged: BoardNode) => {
       setGuides({ x: null, y: null });
+      dragging.current = false;
+      dirty.current = false;
+      afterChange();
       if (dragged.type === 'frame') return;
       const node = state.current.nodes.find((candidate) => candidate.id === dragged.id);
       if (!node) return;
@@ -397,7 +406,7 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
         ),
       );
     },
-    [absoluteRect, changeNodes, otherRects],
+    [absoluteRect, afterChange, changeNodes, otherRects],
   );
 
   // --- arranging through the engine -----------------------------------------
@@ -550,7 +559,10 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
 
   // --- live card data -------------------------------------------------------------------
 
-  const cardArgs = useMemo(() => canvasCardsArgs(projectId, nodes.map(toStoredNode)), [projectId, nodes]);
+  const cardArgs = useMemo(
+    () => canvasCardsArgs(projectId, nodes.filter((node) => node.type === 'taskCard' || node.type === 'projectCard' || node.type === 'frame').map(toStoredNode)),
+    [projectId, nodes],
+  );
   const cardKey = JSON.stringify(cardArgs);
   const stableArgs = useMemo(() => JSON.parse(cardKey) as typeof cardArgs, [cardKey]);
   const cards = useEngineQuery('query.canvasCards', stableArgs);
@@ -566,6 +578,10 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
     }),
     [actions, cards.data, projectId, settings],
   );
+
+  // The minimap draws every node again when its colour function changes.
+  const projectCards = board.projects;
+  const nodeColor = useCallback((node: BoardNode) => minimapColor(node, projectCards), [projectCards]);
 
   // --- drawing -------------------------------------------------------------------------------
 
@@ -634,7 +650,7 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
             <Background variant={background?.variant === 'lines' ? BackgroundVariant.Lines : BackgroundVariant.Dots} {...(background?.color ? { color: background.color } : {})} />
           )}
           <Controls />
-          <MiniMap pannable zoomable nodeColor={(node) => minimapColor(node as BoardNode, board)} nodeStrokeWidth={2} />
+          <MiniMap pannable zoomable nodeColor={nodeColor} nodeStrokeWidth={2} />
         </ReactFlow>
         {guides.x && <GuideLine axis="x" at={guides.x.at} />}
         {guides.y && <GuideLine axis="y" at={guides.y.at} />}
@@ -672,8 +688,8 @@ function Board({ projectId, initial, damaged }: { projectId: string; initial: St
 }
 
 /** The minimap's colour of a node: project cards in their project's colour, task cards blue, others their own colour. */
-function minimapColor(node: BoardNode, board: BoardInfo): string {
-  if (node.type === 'projectCard') return board.projects[String(node.data.projectId)]?.color ?? kNoteColor;
+function minimapColor(node: BoardNode, projects: BoardInfo['projects']): string {
+  if (node.type === 'projectCard') return projects[String(node.data.projectId)]?.color ?? kNoteColor;
   if (node.type === 'taskCard') return '#3b82f6';
   return typeof node.data.color === 'string' && node.data.color !== '' ? node.data.color : kNoteColor;
 }
