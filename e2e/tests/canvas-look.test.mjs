@@ -115,4 +115,46 @@ describe('a board with every kind of node', () => {
     assert.equal(pdf.name, 'Every kind.pdf');
     assert.equal(pdf.bytes.subarray(0, 5).toString('latin1'), '%PDF-');
   });
+
+  test('aligns two selected notes, writes the whole settings record, and adds a chosen picture', async () => {
+    const stored = () => engineRequest(page, 'query.projectCanvas', { projectId });
+    await page.locator('.react-flow__node[data-id="n1"]').click();
+    await page.locator('.react-flow__node[data-id="n2"]').click({ modifiers: ['Control'] });
+    await page.getByRole('button', { name: 'Align right' }).click();
+    await eventually(async () => {
+      const canvas = await stored();
+      const [n1, n2] = ['n1', 'n2'].map((id) => canvas.nodes.find((node) => node.id === id));
+      return n1.position.x + n1.width === n2.position.x + n2.width;
+    }, 'the notes aligned right');
+
+    await page.getByRole('button', { name: 'Canvas settings' }).click();
+    await page.locator('.canvas-settings').getByRole('button', { name: 'Lines' }).click();
+    await eventually(async () => {
+      const { settings } = await stored();
+      return settings.background.variant === 'lines' && settings.edge.width === 'medium' && settings.showProgress === true;
+    }, 'the settings record written');
+    await page.locator('.canvas-settings').getByRole('button', { name: 'Thick' }).click();
+    await eventually(async () => (await page.locator('.react-flow__edge-path').first().evaluate((path) => getComputedStyle(path).strokeWidth)) === '3.5px', 'thick edges');
+    await page.keyboard.press('Escape');
+    await page.locator('.react-flow__pane').click({ position: { x: 5, y: 300 } });
+
+    const before = (await stored()).nodes.length;
+    const picture = Buffer.from(
+      'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAYAAABytg0kAAAAFklEQVR4nGNgYPj/n4GBgYGJgYGBgQEAHhgCAbSQjUoAAAAASUVORK5CYII=',
+      'base64',
+    );
+    await page.locator('.canvas-toolbar input[type="file"]').setInputFiles({ name: 'dot.png', mimeType: 'image/png', buffer: picture });
+    const canvas = await (async () => {
+      let last;
+      await eventually(async () => {
+        last = await stored();
+        return last.nodes.length === before + 1;
+      }, 'the picture added');
+      return last;
+    })();
+    const image = canvas.nodes.at(-1);
+    assert.equal(image.type, 'image');
+    assert.match(image.data.ref, /^veltra-image:\/\/[0-9a-f]{64}$/);
+    assert.deepEqual([image.width, image.height], [220, 145]);
+  });
 });
