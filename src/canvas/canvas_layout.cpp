@@ -21,6 +21,10 @@ namespace {
 // Graphviz measures in points and sizes nodes in inches; one canvas unit is
 // laid out as one point.
 constexpr double kPointsPerInch = 72;
+// Up to this many nodes the placement is balanced to the end.
+constexpr std::size_t kTidyBalancedNodes = 200;
+// Beyond this many the crossing reduction is cut short as well.
+constexpr std::size_t kTidyBoundedNodes = 1'000;
 
 std::string inches(double points) { return std::to_string(points / kPointsPerInch); }
 
@@ -60,7 +64,7 @@ class LayoutGuard {
 
 double sizeOrDefault(double size, double fallback) {
   if (!(size > 0)) return fallback;
-  return std::max(size, 1.0);
+  return std::clamp(size, 1.0, kTidyMaxSide);
 }
 
 using IndexEdge = std::pair<std::size_t, std::size_t>;
@@ -132,6 +136,17 @@ std::vector<CanvasPosition> tidyLayout(const std::vector<TidyNode>& nodes, const
   setAttribute(graph.get(), "rankdir", "TB");
   setAttribute(graph.get(), "ranksep", inches(kTidyRankSeparation));
   setAttribute(graph.get(), "nodesep", inches(kTidyNodeSeparation));
+  // Only the nodes' places are wanted: no edge routing.
+  setAttribute(graph.get(), "splines", "none");
+  // Dot's horizontal placement (network simplex) and crossing reduction take
+  // most of the time on large boards: 48 s for 1,000 nodes and 1,500 edges
+  // unbounded, 2 s when the placement stops after half as many rounds as
+  // nodes. Stopping early keeps every separation, only balances less.
+  if (nodes.size() > kTidyBalancedNodes) setAttribute(graph.get(), "nslimit", "0.5");
+  if (nodes.size() > kTidyBoundedNodes) {
+    setAttribute(graph.get(), "nslimit", "0.2");
+    setAttribute(graph.get(), "mclimit", "0.3");
+  }
   // Exact sizes: no label, no margin, no rounding up to a minimum size.
   agattr(graph.get(), AGNODE, const_cast<char*>("shape"), const_cast<char*>("box"));
   agattr(graph.get(), AGNODE, const_cast<char*>("fixedsize"), const_cast<char*>("true"));
@@ -141,7 +156,7 @@ std::vector<CanvasPosition> tidyLayout(const std::vector<TidyNode>& nodes, const
 
   std::vector<Agnode_t*> laid(nodes.size(), nullptr);
   for (const auto& [id, index] : indexOf) {
-    std::string name = "n" + std::to_string(index);
+    std::string name = std::to_string(index);
     Agnode_t* node = agnode(graph.get(), name.data(), 1);
     setAttribute(node, "width", inches(sizes[index].width));
     setAttribute(node, "height", inches(sizes[index].height));

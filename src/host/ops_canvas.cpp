@@ -147,21 +147,28 @@ void registerCanvasOps(OpTable& table, const OpContext& context) {
     return {{"canvas", std::move(reading.canvas)}, {"damaged", reading.damaged}};
   });
 
-  table.add("canvas.tidyUp", [](const OpArgs& args) -> json {
-    std::vector<TidyNode> nodes;
+  // A large board takes seconds: laid out on the storage thread (the
+  // engine's worker, as for the PDF exports) so the engine keeps answering.
+  table.addAsync("canvas.tidyUp", [&store](const OpArgs& args, OpReply reply) {
+    auto nodes = std::make_shared<std::vector<TidyNode>>();
     for (const json& item : args.array("nodes")) {
       const json& node = objectItem(item, "nodes");
-      nodes.push_back({stringField(node, "id", "nodes"), numberField(node, "width", "nodes", 0),
-                       numberField(node, "height", "nodes", 0)});
+      nodes->push_back({stringField(node, "id", "nodes"), numberField(node, "width", "nodes", 0),
+                        numberField(node, "height", "nodes", 0)});
     }
-    std::vector<TidyEdge> edges;
+    auto edges = std::make_shared<std::vector<TidyEdge>>();
     for (const json& item : args.array("edges")) {
       const json& edge = objectItem(item, "edges");
-      edges.push_back({stringField(edge, "source", "edges"), stringField(edge, "target", "edges")});
+      edges->push_back({stringField(edge, "source", "edges"), stringField(edge, "target", "edges")});
     }
-    if (nodes.size() > kTidyMaxNodes) OpArgs::invalid("nodes", "at most 10000 nodes");
-    if (edges.size() > kTidyMaxEdges) OpArgs::invalid("edges", "at most 50000 edges");
-    return positionsJson(tidyLayout(nodes, edges));
+    if (nodes->size() > kTidyMaxNodes) OpArgs::invalid("nodes", "at most 2000 nodes");
+    if (edges->size() > kTidyMaxEdges) OpArgs::invalid("edges", "at most 4000 edges");
+    auto positions = std::make_shared<std::vector<CanvasPosition>>();
+    store.readStorage([nodes, edges, positions](StorageSession&) { *positions = tidyLayout(*nodes, *edges); },
+                      [positions, reply](std::exception_ptr error) {
+                        if (error) return reply(OpOutcome::failure("tidy-up failed: " + failureMessage(error)));
+                        reply(OpOutcome::success(positionsJson(*positions)));
+                      });
   });
 
   table.add("canvas.align", [](const OpArgs& args) -> json {

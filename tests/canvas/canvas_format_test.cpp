@@ -163,7 +163,9 @@ TEST(CanvasReading, ViewportAndSettingsGetTheirDefaults) {
     const json canvas = readCanvas(c.stored);
     EXPECT_EQ(canvas["viewport"], c.viewport) << c.what;
     EXPECT_EQ(canvas.contains("settings"), !c.settings.is_null()) << c.what;
-    if (!c.settings.is_null()) EXPECT_EQ(canvas["settings"], c.settings) << c.what;
+    if (!c.settings.is_null()) {
+      EXPECT_EQ(canvas["settings"], c.settings) << c.what;
+    }
   }
 }
 

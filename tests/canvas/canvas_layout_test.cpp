@@ -1,7 +1,9 @@
 // Tidy-up on Graphviz dot: ranks downwards, separations, components apart.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <random>
 
 #include "canvas/canvas_layout.h"
 
@@ -101,6 +103,15 @@ TEST(TidyLayout, UnconnectedPartsAreLaidOutApart) {
   EXPECT_TRUE(a.second <= b.first || b.second <= a.first);
 }
 
+TEST(TidyLayout, AbsurdSizesAreBoundedNotFatal) {
+  const std::vector<TidyNode> nodes{{"huge", 1e300, 1e300}, {"tiny", 1e-9, 0.5}, {"plain", 240, 90}};
+  const auto positions = tidyLayout(nodes, {{"huge", "tiny"}, {"tiny", "plain"}});
+  ASSERT_EQ(positions.size(), 3u);
+  for (const CanvasPosition& p : positions) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y)) << p.id;
+  // The tiny node counts as 1 × 1 below the bounded huge one.
+  EXPECT_GE(positions[1].y - (positions[0].y + kTidyMaxSide), kTidyRankSeparation - kSlack);
+}
+
 TEST(TidyLayout, FewerThanTwoNodesOrTooManyGiveNothing) {
   EXPECT_TRUE(tidyLayout({}, {}).empty());
   EXPECT_TRUE(tidyLayout({{"a", 10, 10}}, {{"a", "a"}}).empty());
@@ -117,6 +128,31 @@ TEST(TidyLayout, StrayEdgesLoopsAndCyclesAreHandled) {
   EXPECT_FALSE(overlap(boxes.at("a"), boxes.at("b")));
   EXPECT_FALSE(overlap(boxes.at("b"), boxes.at("c")));
   EXPECT_FALSE(overlap(boxes.at("a"), boxes.at("c")));
+}
+
+TEST(TidyLayout, ALargeTangledBoardLaysOutWithoutOverlapsAndMostEdgesDownwards) {
+  // 250 nodes of the board's sizes (beyond 200 dot's placement is bounded in
+  // rounds), a tree plus random edges (cycles and repeats among them), the
+  // same on every run.
+  std::mt19937 random(7);
+  const double widths[] = {240, 180, 320, 220};
+  const double heights[] = {90, 90, 220, 145};
+  std::vector<TidyNode> nodes;
+  for (int i = 0; i < 250; ++i) nodes.push_back({"n" + std::to_string(i), widths[random() % 4], heights[random() % 4]});
+  std::vector<TidyEdge> edges;
+  for (std::size_t i = 1; i < nodes.size(); ++i) edges.push_back({nodes[random() % i].id, nodes[i].id});
+  for (int i = 0; i < 100; ++i) edges.push_back({nodes[random() % 250].id, nodes[random() % 250].id});
+  const auto boxes = laidOut(nodes, edges);
+  ASSERT_EQ(boxes.size(), nodes.size());
+  std::size_t downwards = 0;
+  for (const TidyEdge& edge : edges) downwards += boxes.at(edge.target).top > boxes.at(edge.source).bottom() ? 1 : 0;
+  // Edges closing a cycle (and loops) cannot all point down; the rest do.
+  EXPECT_GE(downwards, edges.size() * 3 / 4);
+  for (auto first = boxes.begin(); first != boxes.end(); ++first) {
+    for (auto second = std::next(first); second != boxes.end(); ++second) {
+      ASSERT_FALSE(overlap(first->second, second->second)) << first->first << " and " << second->first;
+    }
+  }
 }
 
 TEST(TidyLayout, TheTopLeftCornerIsTheCentreLessHalfTheSize) {

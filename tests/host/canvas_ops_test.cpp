@@ -65,6 +65,8 @@ TEST_F(CanvasOpsTest, ADamagedCanvasReadsEmptyAndStaysStoredUntilTheBoardIsWritt
 TEST_F(CanvasOpsTest, BadArgumentsAreRefusedAndChangeNothing) {
   const std::optional<JsonText> before = storedCanvas();
   const std::string png = pngDataUrl(4, 4);
+  json tooMany = json::array();
+  for (int i = 0; i <= 2'000; ++i) tooMany.push_back({{"id", std::to_string(i)}});
   struct Case {
     const char* op;
     json args;
@@ -79,6 +81,7 @@ TEST_F(CanvasOpsTest, BadArgumentsAreRefusedAndChangeNothing) {
       {"canvas.distribute", {{"nodes", json::array()}, {"axis", "z"}}, "axis"},
       {"canvas.tidyUp", {{"nodes", {{{"id", 5}}}}, {"edges", json::array()}}, "id must be a string"},
       {"canvas.tidyUp", {{"nodes", json::array()}, {"edges", {{{"source", "a"}}}}}, "target"},
+      {"canvas.tidyUp", {{"nodes", tooMany}, {"edges", json::array()}}, "at most 2000 nodes"},
       {"canvas.copy", {{"nodes", "all"}, {"edges", json::array()}}, "nodes"},
       {"canvas.paste", {{"text", 5}}, "text"},
       {"query.canvasCards", {{"projectId", projectId_}, {"taskIds", {1}}, {"projectIds", json::array()}, {"frames", json::object()}}, "taskIds"},
