@@ -238,6 +238,13 @@ describe('a canvas project', () => {
     await screenshot(page, 'canvas-board');
     await projectRow(page, 'Website Redesign').click();
     await page.locator('.task-row.done', { hasText: kTaskText }).waitFor();
+    // The row's canvas handle offers the task as a drag reference.
+    const offered = await page.locator('.task-row', { hasText: kTaskText }).locator('.task-row-canvas-handle').evaluate((handle) => {
+      const data = new DataTransfer();
+      handle.dispatchEvent(new DragEvent('dragstart', { dataTransfer: data, bubbles: true, cancelable: true }));
+      return JSON.parse(data.getData('application/veltra-ref'));
+    });
+    assert.deepEqual(offered, { kind: 'task', id: 'ws-t2', projectId: 'proj-ws' });
     await projectRow(page, kName).click();
     await nodeOf('taskCard').waitFor();
   });
