@@ -17,6 +17,16 @@ interface PickerItem {
 
 const kListLimit = 50;
 
+/** A task's icon in the picker. */
+function DotInCircle() {
+  return (
+    <svg width={14} height={14} viewBox="0 0 24 24" fill="none" stroke="currentColor" strokeWidth={1.8} aria-hidden="true">
+      <circle cx={12} cy={12} r={9} />
+      <circle cx={12} cy={12} r={3} fill="currentColor" />
+    </svg>
+  );
+}
+
 function listed(projects: readonly Project[], kind: 'task' | 'project'): PickerItem[] {
   const items: PickerItem[] = [];
   for (const project of projects) {
@@ -75,7 +85,7 @@ export function CardPicker({ kind, onPick, onClose, opener }: { kind: 'task' | '
         {items.length === 0 && <div className="canvas-picker-empty">{t('canvas.noResults')}</div>}
         {items.map((item) => (
           <button key={item.key} type="button" role="option" aria-selected={false} className="canvas-picker-item" onClick={() => pick(item)}>
-            <Icon name={kind === 'project' ? 'folderOpen' : 'taskBox'} size={14} />
+            {kind === 'project' ? <Icon name="folderOpen" size={14} /> : <DotInCircle />}
             <span className="canvas-picker-label">
               {item.label === '' ? t('canvas.removed') : item.label}
               {item.subtitle && <span className="canvas-picker-subtitle"> · {item.subtitle}</span>}
