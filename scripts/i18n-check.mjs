@@ -30,7 +30,7 @@ const kGroupEntryCounts = {
   settings: 29, common: 13, filters: 20, viewModes: 8,
   views: 19, focus: 10, datePicker: 1, editor: 13,
   palette: 12, selectionToolbar: 12, tableToolbar: 29, imageResize: 1,
-  projectActions: 7, slashMenu: 24, canvas: 59, slash: 21,
+  projectActions: 7, slashMenu: 24, canvas: 60, slash: 21,
   trash: 15, timeline: 4, dashboard: 28, massEdit: 3,
   nav: 8, daily: 5, decompose: 16, search: 11,
   project: 9, folder: 12, sidebar: 12, hydration: 2,
@@ -42,7 +42,7 @@ const kGroupEntryCounts = {
   sort: 6, due: 8, time: 1, units: 3,
 };
 const kGroupCount = 49;
-const kEntryCount = 621;
+const kEntryCount = 622;
 
 const kPlaceholder = /\{([A-Za-z0-9_]+)\}/g;
 

@@ -183,6 +183,7 @@ export interface OpTable {
   setTimezone: { args: { timezone: string }; result: null };
   setTaskPanelCollapsed: { args: { collapsed: boolean }; result: null };
   setShowTaskContext: { args: { show: boolean }; result: null };
+  setCanvasSnap: { args: { snap: boolean }; result: null };
   /** Merged into the stored colours: only the members given change (null = the built-in colour). */
   setColors: { args: { partial: ColorSettingsPatch }; result: null };
 

@@ -1,4 +1,5 @@
 // The main area: which view is shown.
+import { lazy } from 'react';
 import { useWorkspace } from '../engine/hooks';
 import { TextEditor } from '../editor/TextEditor';
 import { useT } from '../i18n';
@@ -11,6 +12,9 @@ import { useShellDialogs } from './dialogs/ShellDialogs';
 import { Icon } from './Icon';
 import { useShownProjectId } from './navigation/shownProject';
 import './MainArea.css';
+
+// The board and its toolkit load only when a canvas project opens.
+const CanvasView = lazy(() => import('../canvas/CanvasBoard').then((module) => ({ default: module.CanvasView })));
 
 function EmptyState() {
   const { t } = useT();
@@ -33,14 +37,11 @@ function EmptyState() {
 function ProjectView({ projectId }: { projectId: string | null }) {
   const project = useWorkspace((state) => state.projects.find((candidate) => candidate.id === projectId));
   if (!project) return null;
+  if (project.kind === 'canvas') return <CanvasView key={project.id} projectId={project.id} />;
   return (
     <div className="view-page">
       {project.dateKey && <DailyNoteBar date={project.dateKey} />}
-      {project.kind === 'canvas' ? (
-        <h1 className="view-title project-title">{project.name}</h1>
-      ) : (
-        <TextEditor key={project.id} projectId={project.id} />
-      )}
+      <TextEditor key={project.id} projectId={project.id} />
     </div>
   );
 }

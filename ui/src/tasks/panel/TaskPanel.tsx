@@ -204,6 +204,7 @@ export function TaskPanel({ project, onClose }: TaskPanelProps) {
             <TaskRow
               key={task.id}
               task={task}
+              projectId={projectId}
               active={task.id === activeId}
               section={sections[task.id]}
               due={due}

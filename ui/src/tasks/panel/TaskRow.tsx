@@ -3,6 +3,7 @@
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
 import type { Task } from '../../engine/protocol';
 import type { DueLabel } from '../../views/viewOps';
+import { useEditField } from '../../common/useEditField';
 import { useT } from '../../i18n';
 import { Icon } from '../../shell/Icon';
 import { optionColor, optionTint } from '../taskOps';
@@ -11,6 +12,8 @@ export type RowPicker = 'status' | 'priority' | 'due';
 
 export interface TaskRowProps {
   task: Task;
+  /** The task's project, named by the drag reference that adds the task to a canvas. */
+  projectId: string;
   active: boolean;
   /** The task's section heading, shown under its text; absent without one or with the setting off. */
   section?: string | undefined;
@@ -99,6 +102,20 @@ export function TaskRow(props: TaskRowProps) {
           </span>
         )}
         <span className="task-row-actions">
+          <span
+            className="task-row-canvas-handle"
+            draggable
+            title={t('canvas.addTask')}
+            aria-label={t('canvas.addTask')}
+            onPointerDown={(event) => event.stopPropagation()}
+            onDragStart={(event) => {
+              event.stopPropagation();
+              event.dataTransfer.setData('application/veltra-ref', JSON.stringify({ kind: 'task', id: task.id, projectId: props.projectId }));
+              event.dataTransfer.effectAllowed = 'copy';
+            }}
+          >
+            <Icon name="canvas" size={13} />
+          </span>
           <button type="button" className="popover-icon-button" title={t('tasks.settings')} aria-label={t('tasks.settings')} onClick={(event) => props.onOpenSettings(event.currentTarget)}>
             <Icon name="settings" size={14} />
           </button>
@@ -133,17 +150,7 @@ export function TaskRow(props: TaskRowProps) {
 
 /** Two lines of text: Enter (without Shift) or leaving saves, Escape cancels (null). */
 function TextField({ text, onDone }: { text: string; onDone: (text: string | null) => void }) {
-  const field = useRef<HTMLTextAreaElement | null>(null);
-  const finished = useRef(false);
-  const finish = (value: string | null) => {
-    if (finished.current) return;
-    finished.current = true;
-    onDone(value);
-  };
-  useEffect(() => {
-    field.current?.focus();
-    field.current?.select();
-  }, []);
+  const { field, finish } = useEditField<HTMLTextAreaElement, string | null>(onDone);
   return (
     <textarea
       ref={field}
