@@ -212,7 +212,12 @@ describe('a canvas project', () => {
     const depth = await settledUndoSteps();
     const frameNode = page.locator(`.react-flow__node[data-id="${frame.id}"]`);
     const frameBox = await frameNode.boundingBox();
-    await frameNode.click({ position: { x: 12, y: frameBox.height - 12 } });
+    // Selected before the key: a click that lands while the board still settles may select nothing.
+    const frameSelected = () => frameNode.evaluate((element) => element.classList.contains('selected'));
+    await eventually(async () => {
+      if (!(await frameSelected())) await frameNode.click({ position: { x: 12, y: frameBox.height - 12 } });
+      return frameSelected();
+    }, 'the frame selected');
     await page.keyboard.press('Delete');
     const gone = await storedWhen((canvas) => !canvas.nodes.some((node) => node.id === frame.id), 'the frame deleted');
     assert.ok(!gone.nodes.some((node) => node.id === pastedNote.id), 'the note inside went with it');
