@@ -244,7 +244,18 @@ export type EventMessage =
   | { event: 'state'; version: number; patch: Patch }
   | { event: 'toast'; toast: Toast }
   | { event: 'toastDismissed'; id: number }
+  | ReminderEvent
   | DocumentEvent;
+
+/** A due-date reminder the engine could not show on the desktop (see docs/channel.md). */
+export interface ReminderEvent {
+  event: 'reminder';
+  title: string;
+  body: string;
+  taskId: string;
+  projectId: string;
+  tag: string;
+}
 
 /** What the engine tells the pages that have a text project open (see docs/channel.md). */
 export type DocumentEvent =
