@@ -183,6 +183,8 @@ export interface OpTable {
   setTimezone: { args: { timezone: string }; result: null };
   setTaskPanelCollapsed: { args: { collapsed: boolean }; result: null };
   setShowTaskContext: { args: { show: boolean }; result: null };
+  /** Merged into the stored reminder settings: only the members given change. */
+  setNotificationSettings: { args: { partial: Partial<{ enabled: boolean; offsets: string[] }> }; result: null };
   /** Merged into the stored colours: only the members given change (null = the built-in colour). */
   setColors: { args: { partial: ColorSettingsPatch }; result: null };
 
