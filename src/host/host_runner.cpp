@@ -26,10 +26,13 @@
 #include "host/engine_loop.h"
 #include "host/file_dialogs.h"
 #include "host/host_options.h"
+#include "host/reminder_delivery.h"
 #include "host/state_events.h"
 #include "host/system_languages.h"
+#include "host/view_rows.h"
 #include "host/workspace_loading.h"
 #include "shell/localization.h"
+#include "shell/reminder_scanner.h"
 
 namespace veltra {
 namespace {
@@ -86,6 +89,19 @@ int runHost(const HostOptions& options) {
   StatePublisher publisher(store, toasts, [&server](const std::shared_ptr<const std::string>& text) {
     if (server) server->broadcast(text);
   });
+  // Reminders: on the desktop through the notification service when the
+  // session has one, else to the open pages. They start once the workspace is loaded.
+  ReminderDelivery reminderDelivery(
+      connectDesktopNotifications(std::string(build_info::productName())),
+      [&server](const std::shared_ptr<const std::string>& text) {
+        if (server) server->broadcast(text);
+      });
+  std::unique_ptr<ReminderScanner> reminders;
+  if (const auto dictionaries = loadEmbeddedDictionaries()) {
+    reminders = std::make_unique<ReminderScanner>(
+        store, timers, reminderDelivery, FiredReminderFile(*dataDir / kFiredRemindersFileName),
+        *dictionaries);
+  }
   const OpTable ops =
       buildChannelOps({store, toasts, clock, publisher, buildAppInfo(options.desktop), &images,
                        &fileDialogs, &mentionLabels, &bridgeServices.bridge()});
@@ -146,8 +162,9 @@ int runHost(const HostOptions& options) {
   });
 
   const Millis startedAt = clock.nowMs();
-  boost::asio::post(loop.context(), [&store, &storage, startedAt] {
-    hydrateAndSeed(store, [&store, &storage, startedAt] {
+  boost::asio::post(loop.context(), [&store, &storage, &reminders, startedAt] {
+    hydrateAndSeed(store, [&store, &storage, &reminders, startedAt] {
+      if (reminders && store.state().hydrated) reminders->start();
       // Once per run, and only over a workspace that loaded: pictures no
       // project refers to any more leave the images table.
       if (store.state().hydrated) removeUnusedImages(storage, referencedImageHashes(store.state()), startedAt);

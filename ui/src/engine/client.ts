@@ -9,6 +9,7 @@ import type {
   OpName,
   OpResult,
   Patch,
+  ReminderEvent,
   ResponseMessage,
   Snapshot,
   Toast,
@@ -116,6 +117,7 @@ export class EngineClient {
   private readonly toastListeners_ = new Set<() => void>();
   private readonly statusListeners_ = new Set<() => void>();
   private readonly documentListeners_ = new Set<(event: DocumentEvent) => void>();
+  private readonly reminderListeners_ = new Set<(event: ReminderEvent) => void>();
 
   constructor(options: EngineClientOptions) {
     this.options_ = {
@@ -233,6 +235,12 @@ export class EngineClient {
     return () => this.documentListeners_.delete(listener);
   };
 
+  /** Due-date reminders for this page to show (the engine found no desktop notification service). */
+  subscribeReminders = (listener: (event: ReminderEvent) => void): (() => void) => {
+    this.reminderListeners_.add(listener);
+    return () => this.reminderListeners_.delete(listener);
+  };
+
   subscribeStatus = (listener: () => void): (() => void) => {
     this.statusListeners_.add(listener);
     return () => this.statusListeners_.delete(listener);
@@ -280,6 +288,9 @@ export class EngineClient {
         return;
       case 'toastDismissed':
         this.removeToast(message.id);
+        return;
+      case 'reminder':
+        for (const listener of [...this.reminderListeners_]) listener(message);
         return;
       case 'document.steps':
       case 'document.saved':

@@ -184,6 +184,8 @@ export interface OpTable {
   setTaskPanelCollapsed: { args: { collapsed: boolean }; result: null };
   setShowTaskContext: { args: { show: boolean }; result: null };
   setCanvasSnap: { args: { snap: boolean }; result: null };
+  /** Merged into the stored reminder settings: only the members given change. */
+  setNotificationSettings: { args: { partial: Partial<{ enabled: boolean; offsets: string[] }> }; result: null };
   /** Merged into the stored colours: only the members given change (null = the built-in colour). */
   setColors: { args: { partial: ColorSettingsPatch }; result: null };
 
@@ -245,7 +247,18 @@ export type EventMessage =
   | { event: 'state'; version: number; patch: Patch }
   | { event: 'toast'; toast: Toast }
   | { event: 'toastDismissed'; id: number }
+  | ReminderEvent
   | DocumentEvent;
+
+/** A due-date reminder the engine could not show on the desktop (see docs/channel.md). */
+export interface ReminderEvent {
+  event: 'reminder';
+  title: string;
+  body: string;
+  taskId: string;
+  projectId: string;
+  tag: string;
+}
 
 /** What the engine tells the pages that have a text project open (see docs/channel.md). */
 export type DocumentEvent =

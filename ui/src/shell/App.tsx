@@ -9,6 +9,7 @@ import { ShellDialogsProvider } from './dialogs/ShellDialogs';
 import { useLongPressContextMenu } from './frame/useLongPressContextMenu';
 import { Frame } from './Frame';
 import { reportFailure } from './reportFailure';
+import { useReminderNotifications } from './reminders/reminderNotifications';
 
 function schemeOf(theme: Theme, prefersDark: boolean): 'dark' | 'light' {
   if (theme === 'system') return prefersDark ? 'dark' : 'light';
@@ -61,6 +62,7 @@ export function App() {
   const language = useWorkspace((state) => state.settings.language);
   useLongPressContextMenu();
   useThemeFollower(theme, hydrated);
+  useReminderNotifications();
 
   // Each new connection asks for the load once its first state has arrived;
   // the engine joins a load in flight and ignores one after success.

@@ -1,5 +1,5 @@
 // The settings dialog: appearance, language, the time zone of dates, task
-// lists and colours, backups and the assistant bridge.
+// lists and colours, reminders, backups and the assistant bridge.
 // Every choice is stored at once through the engine.
 import { useState } from 'react';
 import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
@@ -9,6 +9,7 @@ import { Modal } from '../frame/Modal';
 import { ColorDialog } from './ColorDialog';
 import { DataSection } from './DataSection';
 import { McpSection } from './McpSection';
+import { NotificationsSection } from './NotificationsSection';
 import { SettingsSwitch } from './SettingsSwitch';
 import { reportFailure } from '../reportFailure';
 import { zoneLabel } from './zoneLabel';
@@ -129,6 +130,8 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
       </section>
 
       <TasksSection />
+
+      <NotificationsSection />
 
       <DataSection />
 
