@@ -65,8 +65,19 @@ before(async () => {
       settings: { showProgress: true, background: { variant: 'dots', color: '' }, edge: { color: '#2563eb', width: 'medium' } },
     },
   });
+  // A board opened before the canvas above was stored keeps what it read, and a
+  // goto that changes only the hash does not load the page again: reload.
   await page.goto(`${new URL(app.engine.url).origin}/#/project/${projectId}`);
-  await page.locator('.react-flow__node').nth(6).waitFor({ timeout: 60000 });
+  for (let attempt = 1; ; attempt += 1) {
+    await page.reload();
+    try {
+      await page.locator('.react-flow__node').nth(6).waitFor({ timeout: 30000 });
+      break;
+    } catch (error) {
+      if (attempt === 3) throw error;
+      console.log(`[canvas-look] the board was not drawn after load ${attempt}; loading again`);
+    }
+  }
 });
 
 after(async () => {
