@@ -158,7 +158,7 @@ export function createRealtime({ pools, secret, server, log }) {
         const claims = tokenClaims(message.payload?.access_token);
         if (!claims) return closeChannel(connection, message.topic, 'Invalid JWT: the access token is expired or not signed by this service');
         channel.claims = claims;
-        return;
+        return reply(connection, message, 'ok', {});
       }
       default:
         if (message.ref) reply(connection, message, 'ok', {});
