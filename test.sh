@@ -3,7 +3,8 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer, desktop window included) and
 # runs every test against that build: the C++ tests and fuzz drivers, the
 # desktop window under a virtual display, the interface tests and the
-# end-to-end tests against a real `veltra serve`. Prints the time of each
+# end-to-end tests against a real `veltra serve`, and the backend stand-in's
+# tests. Prints the time of each
 # stage, then one "N passed, N failed" line for the whole run.
 #
 #   ./test.sh                     everything
@@ -16,7 +17,14 @@ cd "$root"
 jobs=$(nproc)
 build="$root/build-test"
 results="$(mktemp -d)"
-trap 'rm -rf "$results"' EXIT
+# The cloud stage's PostgreSQL runs as the postgres user under $results.
+chmod go+x "$results"
+cloud_data="$results/cloud"
+cleanup() {
+  [[ -d "$cloud_data" ]] && "$root/scripts/cloud-stand-in.sh" stop "$cloud_data" >/dev/null 2>&1
+  rm -rf "$results"
+}
+trap cleanup EXIT
 
 stages=()
 passed=0
@@ -88,6 +96,18 @@ count_junit() {
   add_counts "$counts"
 }
 
+# Counts of a node test run's TAP report; a missing report counts as a failure.
+count_tap() {
+  local counts
+  counts=$(node -e '
+    let tap = "";
+    try { tap = require("fs").readFileSync(process.argv[1], "utf8"); } catch {}
+    const pass = Number((/^# pass (\d+)/m.exec(tap) || [0, 0])[1]);
+    const fail = Number((/^# fail (\d+)/m.exec(tap) || [0, 1])[1]);
+    console.log(`${pass} ${fail}`);' "$1" 2>/dev/null) || counts="0 1"
+  add_counts "$counts"
+}
+
 add_counts() {
   local p f
   read -r p f <<<"$1"
@@ -109,6 +129,29 @@ ui_tests() {
   return $code
 }
 
+# The backend's stand-in on PostgreSQL, started here and stopped again whatever
+# the tests do, and its tests with the official JavaScript client. The
+# client keeps a process alive 10 s after its realtime socket closed, so the
+# files run side by side.
+cloud_tests() {
+  local env code
+  if ! env=$("$root/scripts/cloud-stand-in.sh" start "$cloud_data"); then
+    add_counts "0 1"
+    return 1
+  fi
+  (
+    set -a
+    eval "$env"
+    cd "$root/backend/stand-in" &&
+      node --test --test-concurrency=3 --test-reporter=spec --test-reporter-destination=stdout \
+        --test-reporter=tap --test-reporter-destination="$results/cloud.tap" test/
+  )
+  code=$?
+  "$root/scripts/cloud-stand-in.sh" stop "$cloud_data" || code=1
+  count_tap "$results/cloud.tap"
+  return $code
+}
+
 tsan() {
   "$root/scripts/test-tsan.sh"
 }
@@ -122,6 +165,7 @@ stage build build_engine
 stage ctest cpp_tests
 stage desktop desktop
 stage ui ui_tests
+stage cloud cloud_tests
 if [[ -n "${VELTRA_TSAN:-}" ]]; then stage tsan tsan; fi
 if [[ -n "${VELTRA_FUZZ_SECONDS:-}" ]]; then stage fuzz fuzz; fi
 

@@ -50,7 +50,7 @@ start() {
   if ((${#as_pg[@]})); then
     # The postgres user must reach DIR; a private DIR gets the search bit only.
     runuser -u postgres -- test -x "$dir" || chmod o+x "$dir"
-    runuser -u postgres -- test -x "$dir" || { echo "cloud-stand-in: user postgres cannot reach $dir" >&2; exit 1; }
+    runuser -u postgres -- test -x "$dir" || { echo "cloud-stand-in: user postgres cannot reach $dir (each folder above it needs the search bit)" >&2; exit 1; }
   fi
   mkdir -p "$dir/pg" "$dir/pg-run"
   chmod 700 "$dir/pg" "$dir/pg-run"
