@@ -143,7 +143,7 @@ cloud_tests() {
     set -a
     eval "$env"
     cd "$root/backend/stand-in" &&
-      node --test --test-concurrency=3 --test-reporter=spec --test-reporter-destination=stdout \
+      timeout 300 node --test --test-concurrency=3 --test-timeout=60000 --test-reporter=spec --test-reporter-destination=stdout \
         --test-reporter=tap --test-reporter-destination="$results/cloud.tap" test/
   )
   code=$?

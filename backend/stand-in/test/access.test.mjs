@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { createHmac } from 'node:crypto';
-import { PASSWORD, client, key, newUser, project, raw, subscribeSync, task, waitFor } from './helpers.mjs';
+import { PASSWORD, client, closeClients, key, newUser, project, raw, subscribeSync, task, waitFor } from './helpers.mjs';
 
 const SYNC_TABLES = ['projects', 'tasks', 'folders', 'images', 'kv_settings'];
 let a;
@@ -43,12 +43,7 @@ before(async () => {
   assert.equal(upload.error, null);
 });
 
-after(async () => {
-  for (const user of [a, b]) {
-    await user?.supabase.removeAllChannels();
-    user?.supabase.realtime.disconnect();
-  }
-});
+after(closeClients);
 
 describe('another account', () => {
   test('reads none of the rows and none of the pictures, through the official client', async () => {
@@ -179,9 +174,6 @@ describe('a signed-out token', () => {
     }
     await waitFor(() => live.events.length >= 2, 'the fresh session to hear both changes');
     assert.deepEqual(heard.events, []);
-    await fresh.removeAllChannels();
-    fresh.realtime.disconnect();
-    await stale.removeAllChannels();
     stale.realtime.disconnect();
   });
 });

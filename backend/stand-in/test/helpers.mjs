@@ -13,12 +13,26 @@ if (!url || !key) {
 
 export const PASSWORD = 'correct horse 1';
 
+const opened = new Set();
+
 export function client(accessToken) {
-  return createClient(url, key, {
+  const supabase = createClient(url, key, {
     auth: { persistSession: false, autoRefreshToken: false, detectSessionInUrl: false },
     realtime: { transport: WebSocket },
     ...(accessToken ? { global: { headers: { Authorization: `Bearer ${accessToken}` } } } : {}),
   });
+  opened.add(supabase);
+  return supabase;
+}
+
+// Closes every client's realtime socket: one left open (a test that failed
+// half-way) would keep the test process alive with its heartbeats.
+export async function closeClients() {
+  for (const supabase of opened) {
+    await supabase.removeAllChannels().catch(() => {});
+    supabase.realtime.disconnect();
+  }
+  opened.clear();
 }
 
 export const uniqueEmail = (name = 'user') => `${name}-${randomUUID()}@example.com`;

@@ -2,15 +2,9 @@
 // client expects them: auth, REST, storage, realtime and functions.
 import assert from 'node:assert/strict';
 import { after, describe, test } from 'node:test';
-import { PASSWORD, client, key, newUser, project, raw, subscribeSync, task, uniqueEmail, waitFor } from './helpers.mjs';
+import { PASSWORD, client, closeClients, key, newUser, project, raw, subscribeSync, task, uniqueEmail, waitFor } from './helpers.mjs';
 
-const clients = [];
-after(async () => {
-  for (const supabase of clients) {
-    await supabase.removeAllChannels();
-    supabase.realtime.disconnect();
-  }
-});
+after(closeClients);
 
 describe('auth', () => {
   test('sign up returns a session for the new user; sign in and the current user follow', async () => {
@@ -158,7 +152,6 @@ describe('storage', () => {
 describe('realtime', () => {
   test('a change of an own row arrives on the sync channel, an access-token update keeps it', async () => {
     const { supabase, id, session } = await newUser('realtime');
-    clients.push(supabase);
     const { events } = await subscribeSync(supabase, id);
     const row = task(id);
     await supabase.from('tasks').upsert([row]);
@@ -178,7 +171,6 @@ describe('realtime', () => {
 
   test('a join with a table outside the publication is refused', async () => {
     const supabase = client();
-    clients.push(supabase);
     const states = [];
     supabase
       .channel('bad')
