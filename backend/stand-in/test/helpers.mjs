@@ -29,8 +29,10 @@ export function client(accessToken) {
 // half-way) would keep the test process alive with its heartbeats.
 export async function closeClients() {
   for (const supabase of opened) {
+    // Disconnecting (removeAllChannels too) leaves a 10 s timer in the
+    // client: only for sockets in use.
+    if (supabase.getChannels().length === 0 && !supabase.realtime.isConnected()) continue;
     await supabase.removeAllChannels().catch(() => {});
-    supabase.realtime.disconnect();
   }
   opened.clear();
 }
