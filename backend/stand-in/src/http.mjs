@@ -9,7 +9,9 @@ export class HttpError extends Error {
   }
 }
 
-export const MAX_BODY_BYTES = 50 * 1024 * 1024;
+// A first sync sends a whole table in one upsert; 10,000 projects with their
+// documents run to tens of megabytes.
+export const MAX_BODY_BYTES = 256 * 1024 * 1024;
 
 export function readBody(request, limit = MAX_BODY_BYTES) {
   return new Promise((resolve, reject) => {
