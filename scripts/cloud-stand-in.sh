@@ -18,6 +18,7 @@ pg_bin=/usr/lib/postgresql/15/bin
 usage() { echo "usage: $0 start|stop DIR" >&2; exit 2; }
 (($# == 2)) || usage
 command="$1"
+[[ "$command" == stop && ! -d "$2" ]] && exit 0
 mkdir -p "$2"
 dir="$(cd "$2" && pwd)"
 [[ "$dir" != *[[:space:]]* ]] || { echo "cloud-stand-in: DIR must not contain spaces" >&2; exit 2; }
