@@ -35,14 +35,14 @@ const kGroupEntryCounts = {
   nav: 8, daily: 5, decompose: 16, search: 11,
   project: 9, folder: 12, sidebar: 12, hydration: 2,
   storage: 3,
-  emptyState: 3, tasks: 11, taskPanel: 14, taskSettings: 4,
+  emptyState: 3, tasks: 11, taskPanel: 16, taskSettings: 4,
   onboarding: 34, colors: 10, mentions: 6, status: 3,
   priority: 3, hotkey: 4, notify: 20, account: 24,
   updater: 15, mcp: 10, chatImport: 26, chatImportHelp: 10,
   sort: 6, due: 8, time: 1, units: 3,
 };
 const kGroupCount = 49;
-const kEntryCount = 622;
+const kEntryCount = 624;
 
 const kPlaceholder = /\{([A-Za-z0-9_]+)\}/g;
 

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { after, before, describe, test } from 'node:test';
-import { eventually, projectRow, startApp } from '../harness.mjs';
+import { engineRequest, eventually, projectRow, startApp } from '../harness.mjs';
 
 const ru = JSON.parse(readFileSync(new URL('../../i18n/ru.json', import.meta.url), 'utf8'));
 
@@ -100,6 +100,41 @@ describe('sidebar', () => {
     assert.equal(await page.locator('.tree-row.folder-row').count(), 0);
     assert.equal(await projectRow(page, 'Launch Plan 2025').getAttribute('data-folder-id-of'), '');
     await page.getByRole('button', { name: /Trash\s*1/ }).waitFor();
+  });
+});
+
+describe('folders inside folders', () => {
+  test('a folder drags into another but never into its own subfolder, and its menu lists only folders outside it', async () => {
+    const outer = await engineRequest(page, 'addFolder', { name: 'Outer', parentId: null });
+    const inner = await engineRequest(page, 'addFolder', { name: 'Inner', parentId: outer });
+    await engineRequest(page, 'addFolder', { name: 'Loose', parentId: null });
+    await folderRow('Loose').waitFor();
+    await folderRow('Inner').waitFor();
+
+    // Onto its own subfolder: nothing moves.
+    await dragRowOnto(folderRow('Outer'), folderRow('Inner'));
+    await page.waitForTimeout(300);
+    assert.equal(await folderRow('Outer').getAttribute('aria-level'), '1');
+
+    // "Move to folder…" of Outer offers Root and Loose, never Outer or Inner.
+    await openMenuItem(folderRow('Outer'), /Move to folder/);
+    await page.getByRole('menuitem', { name: 'Loose', exact: true }).waitFor();
+    const offered = await page.locator('.context-menu [role="menuitem"]').allTextContents();
+    assert.ok(!offered.some((text) => text.trim() === 'Inner' || text.trim() === 'Outer'), offered.join(' | '));
+    await page.keyboard.press('Escape');
+
+    // Loose dragged into the middle of Outer becomes its subfolder.
+    await dragRowOnto(folderRow('Loose'), folderRow('Outer'));
+    await eventually(async () => (await folderRow('Loose').getAttribute('aria-level')) === '2', 'Loose to sit in Outer');
+
+    // Inner's menu moves it to the root.
+    await openMenuItem(folderRow('Inner'), /Move to folder/);
+    await page.getByRole('menuitem', { name: /Root/ }).click();
+    await eventually(async () => (await folderRow('Inner').getAttribute('aria-level')) === '1', 'Inner at the root');
+    assert.equal(await engineRequest(page, 'query.checkFolderMove', { folderId: outer, parentId: inner }), null);
+
+    for (const folderId of [outer, inner]) await engineRequest(page, 'deleteFolder', { folderId, mode: 'cascade' });
+    await eventually(async () => (await page.locator('.tree-row.folder-row').count()) === 0, 'the folders to leave the tree');
   });
 });
 

@@ -253,11 +253,27 @@ describe('project task panel', () => {
     await eventually(async () => page.url().includes(`#/project/${created.id}`), 'the new project opened');
   });
 
+  test('the editor’s toggle hides the panel, a reload keeps it hidden, and it shows it again', async () => {
+    await openProject(page, 'Data Dashboard');
+    await panel().waitFor();
+    await page.getByRole('button', { name: 'Hide task panel' }).click();
+    await eventually(async () => (await panel().count()) === 0, 'the panel hidden');
+    assert.equal((await engineRequest(page, 'query.snapshot', {})).settings.taskPanelCollapsed, true);
+    await page.reload();
+    await page.locator('.text-editor').waitFor();
+    await page.getByRole('button', { name: 'Show task panel' }).waitFor();
+    assert.equal(await panel().count(), 0);
+    await page.getByRole('button', { name: 'Show task panel' }).click();
+    await panel().waitFor();
+    await page.getByRole('button', { name: 'Hide task panel' }).waitFor();
+  });
+
   test('on a narrow window a click on a task span opens the drawer on its row', async () => {
     await openProject(page, 'Data Dashboard');
     await page.setViewportSize({ width: 600, height: 800 });
     const drawer = page.locator('aside.task-drawer');
     await page.locator('.tasks-fab', { hasText: 'Tasks (1/4)' }).waitFor();
+    assert.equal(await page.getByRole('button', { name: /task panel$/ }).count(), 0, 'no panel toggle on a narrow window');
     assert.doesNotMatch((await drawer.getAttribute('class')) ?? '', /\bopen\b/);
     const text = 'Add role-based access control';
     await page.locator('.text-editor mark.task-highlight', { hasText: text }).click();

@@ -120,6 +120,27 @@ std::vector<FolderTreeNode> buildFolderTree(const std::vector<FolderPtr>& folder
   return roots;
 }
 
+namespace {
+
+void appendRows(const std::vector<FolderTreeNode>& nodes, const std::optional<std::string>& leaveOut,
+                std::vector<FolderTreeRow>& rows) {
+  for (const auto& node : nodes) {
+    if (node.folder->id == leaveOut) continue;
+    rows.push_back({node.folder, node.depth});
+    appendRows(node.children, leaveOut, rows);
+  }
+}
+
+}  // namespace
+
+std::vector<FolderTreeRow> folderMoveTargets(const std::vector<FolderPtr>& folders,
+                                             const std::optional<std::string>& moving) {
+  std::vector<FolderTreeRow> rows;
+  rows.reserve(folders.size());
+  appendRows(buildFolderTree(folders), moving, rows);
+  return rows;
+}
+
 FolderContentCounts folderContentCounts(const std::vector<FolderPtr>& folders,
                                         const std::vector<ProjectPtr>& projects,
                                         const std::string& folderId) {

@@ -41,6 +41,15 @@ struct FolderTreeNode {
 // Nested nodes in list order; a folder whose parent is missing sits at the root.
 std::vector<FolderTreeNode> buildFolderTree(const std::vector<FolderPtr>& folders);
 
+struct FolderTreeRow {
+  FolderPtr folder;
+  int depth = 0;
+};
+// The folders something may move under, in tree order with their depth: every
+// folder except `moving` (a folder being moved) and those below it.
+std::vector<FolderTreeRow> folderMoveTargets(const std::vector<FolderPtr>& folders,
+                                             const std::optional<std::string>& moving);
+
 struct FolderContentCounts {
   int projectCount = 0;    // projects in the folder or any descendant
   int subfolderCount = 0;  // descendants

@@ -1,6 +1,9 @@
 // Due-date arithmetic for the task popovers: the interface says which change
 // the user picked and the engine answers the `updateTaskDetails` patch, so
-// days and clock times follow the workspace zone's rules in one place.
+// days and clock times follow the workspace zone's rules in one place. The
+// properties panel's creation and due texts are read here too.
+#include <fmt/format.h>
+
 #include "core/calendar.h"
 #include "core/due_date_edits.h"
 #include "core/month_grid.h"
@@ -84,6 +87,31 @@ nlohmann::json monthJson(const OpArgs& args, const std::string& zone, const std:
           {"selected", selected ? nlohmann::json(*selected) : nlohmann::json(nullptr)}};
 }
 
+// "05.03.2025" and "14:30" of an instant on the zone's wall clock.
+nlohmann::json wallClockTexts(Millis instant, const std::string& zone) {
+  const WallClockParts parts = wallClockParts(instant, zone);
+  return {{"day", fmt::format("{:02}.{:02}.{:04}", parts.day, parts.month0 + 1, parts.year)},
+          {"time", fmt::format("{:02}:{:02}", parts.hour, parts.minute)},
+          {"hour", parts.hour},
+          {"minute", parts.minute}};
+}
+
+// What the task properties panel shows of a task's dates: its creation, its
+// due date (null without one), the clock the time picker opens on (09:00
+// without a due date) and whether it is overdue now.
+nlohmann::json taskDatesJson(const Task& task, const std::string& zone, Millis now) {
+  nlohmann::json clock = {{"hour", kDefaultDueHour}, {"minute", kDefaultDueMinute}};
+  nlohmann::json due = nullptr;
+  if (task.dueDate) {
+    due = wallClockTexts(*task.dueDate, zone);
+    clock = {{"hour", due["hour"]}, {"minute", due["minute"]}};
+  }
+  return {{"created", wallClockTexts(task.createdAt, zone)},
+          {"due", std::move(due)},
+          {"clock", std::move(clock)},
+          {"overdue", task.dueDate && task.status != TaskStatus::Done && *task.dueDate < now}};
+}
+
 }  // namespace
 
 void registerCalendarOps(OpTable& table, const OpContext& context) {
@@ -92,6 +120,14 @@ void registerCalendarOps(OpTable& table, const OpContext& context) {
 
   table.add("calendar.month", [&store, &clock](const OpArgs& args) -> nlohmann::json {
     return monthJson(args, store.workspaceZone(), store.state().settings.language, clock.nowMs());
+  });
+  table.add("calendar.taskDates", [&store, &clock](const OpArgs& args) -> nlohmann::json {
+    const std::string projectId = args.string("projectId");
+    const std::string taskId = args.string("taskId");
+    const ProjectPtr project = store.state().findProject(projectId);
+    const std::optional<std::size_t> index = project ? project->findTask(taskId) : std::nullopt;
+    if (!index) OpArgs::invalid("taskId", "no task " + taskId + " in project " + projectId);
+    return taskDatesJson(*project->tasks[*index], store.workspaceZone(), clock.nowMs());
   });
   table.add("calendar.endOfDay", [&store](const OpArgs& args) -> nlohmann::json {
     const IsoDate date = isoDateArg(args, "date");

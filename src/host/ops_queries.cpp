@@ -109,6 +109,16 @@ void registerQueryOps(OpTable& table, const OpContext& context) {
   table.add("query.isDeepFolderPlacement", [&store](const OpArgs& args) -> nlohmann::json {
     return isDeepFolderPlacement(liveFolders(store.state()), args.nullableString("parentId"));
   });
+  table.add("query.folderDescendants", [&store](const OpArgs& args) -> nlohmann::json {
+    return descendantFolderIds(liveFolders(store.state()), args.string("folderId"));
+  });
+  table.add("query.folderMoveTargets", [&store](const OpArgs& args) -> nlohmann::json {
+    nlohmann::json rows = nlohmann::json::array();
+    for (const auto& row : folderMoveTargets(liveFolders(store.state()), args.nullableString("folderId"))) {
+      rows.push_back({{"id", row.folder->id}, {"name", row.folder->name}, {"depth", row.depth}});
+    }
+    return rows;
+  });
   table.add("query.checkFolderMove", [&store](const OpArgs& args) -> nlohmann::json {
     const auto problem = checkFolderMove(liveFolders(store.state()), args.string("folderId"),
                                          args.nullableString("parentId"));

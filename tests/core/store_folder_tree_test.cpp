@@ -70,6 +70,25 @@ TEST(FolderTree, TreeNestsInListOrderAndLiftsOrphansToTheRoot) {
   EXPECT_EQ(tree[0].children[1].children[0].depth, 2);
 }
 
+TEST(FolderTree, MoveTargetsLeaveOutTheFolderAndItsSubtree) {
+  // a > b > c > d > e, x; and y under x, listed before its parent.
+  auto folders = chain();
+  folders.insert(folders.begin(), folder("y", "x"));
+  const auto names = [&](const std::string& moved) {
+    std::vector<std::string> rows;
+    for (const auto& row : folderMoveTargets(folders, moved)) {
+      rows.push_back(row.folder->id + ":" + std::to_string(row.depth));
+    }
+    return rows;
+  };
+  EXPECT_EQ(names("c"), (Ids{"a:0", "b:1", "x:0", "y:1"}));
+  EXPECT_EQ(names("x"), (Ids{"a:0", "b:1", "c:2", "d:3", "e:4"}));
+  EXPECT_EQ(folderMoveTargets(folders, std::nullopt).size(), folders.size());
+  // A cycle of parent links that reaches no root is not listed and does not loop.
+  const std::vector<FolderPtr> cyclic{folder("p", "q"), folder("q", "p"), folder("r")};
+  EXPECT_EQ(folderMoveTargets(cyclic, "r").size(), 0u);
+}
+
 TEST(FolderTree, ContentCountsIncludeEveryDescendant) {
   const auto folders = chain();
   auto project = [](std::optional<std::string> folderId) {

@@ -208,6 +208,39 @@ TEST_F(TaskPanelOpsTest, MonthGridsAreLaidOutInTheWorkspacesZoneAndLanguage) {
 
 // Every channel door that takes a day refuses one that does not exist, with
 // the same message, and makes nothing (no daily note for 30 February).
+TEST_F(TaskPanelOpsTest, TaskDatesAreReadOnTheWorkspacesWallClock) {
+  const std::string projectId = ok("addProject", {{"name", "Dates"}});
+  ok("addTask", {{"projectId", projectId}, {"taskId", "t"}, {"text", "Ship"}, {"markId", "m"}});
+  const auto dates = [&] { return ok("calendar.taskDates", {{"projectId", projectId}, {"taskId", "t"}}); };
+
+  ok("setTimezone", {{"timezone", "America/New_York"}});
+  json none = dates();
+  EXPECT_TRUE(none["due"].is_null());
+  EXPECT_EQ(none["clock"], (json{{"hour", 9}, {"minute", 0}}));
+  EXPECT_FALSE(none["overdue"]);
+
+  // 06:30 UTC on the day New York's clocks go forward is 01:30 there, still the 9th.
+  engine_.setClock(at("2025-03-09T12:00:00Z"));
+  ok("updateTaskDetails", {{"projectId", projectId}, {"taskId", "t"},
+                           {"patch", {{"dueDate", at("2025-03-09T06:30:00Z")}, {"dueHasTime", true}}}});
+  json due = dates();
+  EXPECT_EQ(due["due"]["day"], "09.03.2025");
+  EXPECT_EQ(due["due"]["time"], "01:30");
+  EXPECT_EQ(due["clock"], (json{{"hour", 1}, {"minute", 30}}));
+  EXPECT_TRUE(due["overdue"]);
+
+  ok("setTimezone", {{"timezone", "Europe/Moscow"}});
+  EXPECT_EQ(dates()["due"]["time"], "09:30");
+  ok("updateTaskDetails", {{"projectId", projectId}, {"taskId", "t"}, {"patch", {{"status", "done"}}}});
+  EXPECT_FALSE(dates()["overdue"]) << "a done task is never overdue";
+  EXPECT_EQ(dates()["created"]["day"].get<std::string>().size(), 10u);
+
+  EXPECT_NE(refusal("calendar.taskDates", {{"projectId", projectId}, {"taskId", "gone"}}).find("taskId"),
+            std::string::npos);
+  EXPECT_NE(refusal("calendar.taskDates", {{"projectId", "nowhere"}, {"taskId", "t"}}).find("taskId"),
+            std::string::npos);
+}
+
 TEST_F(TaskPanelOpsTest, DaysThatDoNotExistAreRefusedByEveryDoor) {
   const std::string expected = "invalid argument date: expected a day that exists, as YYYY-MM-DD";
   for (const char* day : {"2025-02-30", "2023-02-29", "2025-13-01", "2025-00-10", "2025-01-00"}) {

@@ -119,6 +119,13 @@ export interface Toast {
   key?: string;
 }
 
+/** A row of a "Move to" list: a folder with its depth in the tree. */
+export interface FolderMoveTarget {
+  id: string;
+  name: string;
+  depth: number;
+}
+
 export interface FolderContentCounts {
   projectCount: number;
   subfolderCount: number;
@@ -215,6 +222,8 @@ export interface OpTable {
 
   'query.folderContentCounts': { args: { folderId: string }; result: FolderContentCounts };
   'query.isDeepFolderPlacement': { args: { parentId: string | null }; result: boolean };
+  'query.folderDescendants': { args: { folderId: string }; result: string[] };
+  'query.folderMoveTargets': { args: { folderId: string | null }; result: FolderMoveTarget[] };
   'query.timeZones': { args: Record<string, never>; result: TimeZoneList };
   'query.today': { args: Record<string, never>; result: string };
   'query.addDaysToIsoDate': { args: { date: string; days: number }; result: string };

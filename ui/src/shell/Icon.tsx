@@ -17,6 +17,7 @@ const kPaths = {
   calendar: 'M5 5h14a1 1 0 0 1 1 1v13a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1V6a1 1 0 0 1 1-1zM4 10h16M8 3v4M16 3v4',
   split: 'M4 6h6l4 6 4-6h2M14 12l4 6h2M4 18h6l2.5-3.7',
   menu: 'M4 7h16M4 12h16M4 17h16',
+  sidePanel: 'M5 4h14a1 1 0 0 1 1 1v14a1 1 0 0 1-1 1H5a1 1 0 0 1-1-1V5a1 1 0 0 1 1-1zM15 4v16',
   arrowLeft: 'M19 12H5M11 6l-6 6 6 6',
   arrowRight: 'M5 12h14M13 6l6 6-6 6',
   filter: 'M4 5h16l-6 7.5V18l-4 2v-7.5z',

@@ -4,7 +4,21 @@
 // zone; this module asks for the patch and saves it.
 import type { EngineClient } from '../engine/client';
 import type { Task } from '../engine/protocol';
-import { partsInZone } from './dueDates';
+
+/** An instant on the workspace zone's wall clock. */
+export interface WallClockTexts {
+  day: string; // 05.03.2025
+  time: string; // 14:30
+  hour: number;
+  minute: number;
+}
+
+export interface TaskDates {
+  created: WallClockTexts;
+  due: WallClockTexts | null;
+  clock: { hour: number; minute: number };
+  overdue: boolean;
+}
 
 export const kDefaultHour = 9;
 export const kDefaultMinute = 0;
@@ -19,16 +33,11 @@ declare module '../engine/protocol' {
   interface OpTable {
     /** The end (23:59:59.999) of a YYYY-MM-DD day in the workspace's zone. */
     'calendar.endOfDay': { args: { date: string }; result: number };
+    /** A task's creation and due date on the workspace zone's wall clock, the time picker's clock, and overdue. */
+    'calendar.taskDates': { args: { projectId: string; taskId: string }; result: TaskDates };
     /** The patch of a change to a due date, or null when it changes nothing. */
     'calendar.dueDatePatch': { args: { dueDate: number | null; dueHasTime: boolean } & DueAction; result: TaskDetailsPatch | null };
   }
-}
-
-/** Hour and minute of the due date in the zone, or 09:00 without one. */
-export function dueClock(dueDate: number | null, zone: string): { hour: number; minute: number } {
-  if (dueDate === null) return { hour: kDefaultHour, minute: kDefaultMinute };
-  const { hour, minute } = partsInZone(dueDate, zone);
-  return { hour, minute };
 }
 
 /** Applies a change to the task's due date: the engine's patch, saved; nothing when it changes nothing. */

@@ -3,7 +3,7 @@ import { Node } from '@tiptap/pm/model';
 import { describe, expect, it } from 'vitest';
 import { buildExtensions } from '../editor/extensions';
 import type { EngineClient } from '../engine/client';
-import type { Folder, Project, Task } from '../engine/protocol';
+import type { Project, Task } from '../engine/protocol';
 import { applyMassEdit, folderTaskGroups, massEditCount, projectTaskGroups, selectionTaskIds } from './massEdit';
 
 const schema = getSchema(buildExtensions());
@@ -41,17 +41,13 @@ function task(id: string): Task {
   return { id, text: id, markId: `m-${id}`, status: 'not_started', priority: 'medium', dueDate: null, createdAt: 0, completedAt: null };
 }
 
-function folder(id: string, parentId: string | null = null): Folder {
-  return { id, name: id, isOpen: true, parentId, createdAt: 0 };
-}
-
 function project(id: string, folderId: string | null, taskIds: string[]): Project {
   return { id, name: id, folderId, textColor: null, fillColor: null, tasks: taskIds.map(task), createdAt: 0, updatedAt: 0 } as Project;
 }
 
 describe('task groups of the sidebar', () => {
-  // a ─ b ─ c ; d ─ e ; cyclic x ⇄ y.
-  const folders = [folder('a'), folder('b', 'a'), folder('c', 'b'), folder('d'), folder('e', 'd'), folder('x', 'y'), folder('y', 'x')];
+  // a ─ b ─ c ; d ─ e. The folders below each one are the engine's answer.
+  const below: Record<string, string[]> = { a: ['b', 'c'], b: ['c'], d: ['e'] };
   const projects = [
     project('root', null, ['r1']),
     project('inA', 'a', ['a1', 'a2']),
@@ -69,9 +65,9 @@ describe('task groups of the sidebar', () => {
     ], 3],
     ['a subfolder covers only its own subtree', 'b', [{ projectId: 'inC', taskIds: ['c1'] }], 1],
     ['a subtree whose projects have no tasks has nothing to edit', 'd', [], 0],
-    ['a cycle in the parent links ends', 'y', [{ projectId: 'inX', taskIds: ['x1'] }], 1],
+    ['a folder without subfolders covers its own projects', 'x', [{ projectId: 'inX', taskIds: ['x1'] }], 1],
   ] as const)('%s', (_name, folderId, groups, count) => {
-    const found = folderTaskGroups(folders, projects, folderId);
+    const found = folderTaskGroups(projects, folderId, below[folderId] ?? []);
     expect(found).toEqual(groups);
     expect(massEditCount(found)).toBe(count);
   });

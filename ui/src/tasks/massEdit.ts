@@ -3,9 +3,8 @@
 // engine edits the tasks of one project per call.
 import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EngineClient } from '../engine/client';
-import type { Folder, Project, TaskDetailsPatch } from '../engine/protocol';
+import type { Project, TaskDetailsPatch } from '../engine/protocol';
 import { taskMarkOf } from '../editor/tasks/taskSpans';
-import { descendantIds } from '../shell/sidebar/treeModel';
 import { reportFailure } from '../shell/reportFailure';
 
 declare module '../engine/protocol' {
@@ -28,9 +27,12 @@ export function projectTaskGroups(project: Project): MassEditGroup[] {
   return project.tasks.length > 0 ? [{ projectId: project.id, taskIds: project.tasks.map((task) => task.id) }] : [];
 }
 
-/** Every task of every project that sits in the folder or in one of its subfolders, at any depth. */
-export function folderTaskGroups(folders: readonly Folder[], projects: readonly Project[], folderId: string): MassEditGroup[] {
-  const subtree = descendantIds(folders, folderId);
+/**
+ * Every task of every project that sits in the folder or in one of its
+ * subfolders; `below` is the engine's list of the folders under it, at any depth.
+ */
+export function folderTaskGroups(projects: readonly Project[], folderId: string, below: readonly string[]): MassEditGroup[] {
+  const subtree = new Set(below);
   subtree.add(folderId);
   return projects
     .filter((project) => project.folderId !== null && subtree.has(project.folderId))

@@ -3,22 +3,18 @@
 import { NodeResizer, type NodeProps } from '@xyflow/react';
 import { useState } from 'react';
 import { useEngine, useWorkspace } from '../../engine/hooks';
-import type { TaskPriority, TaskStatus } from '../../engine/protocol';
+import type { TaskDetailsPatch, TaskStatus } from '../../engine/protocol';
 import { useT } from '../../i18n';
 import { Icon } from '../../shell/Icon';
 import { navigateTo, taskLink } from '../../shell/navigation/routes';
 import { reportFailure } from '../../shell/reportFailure';
-import { changeDueDate } from '../../tasks/dueDatePatch';
-import { DatePicker } from '../../tasks/popovers/DatePicker';
-import { OptionPicker } from '../../tasks/popovers/OptionPicker';
-import { rectOf } from '../../tasks/popovers/Popover';
-import { kPriorities, kStatuses, taskOptions } from '../../tasks/taskOps';
+import { TaskFieldPicker, type TaskField } from '../../tasks/popovers/TaskFieldPicker';
 import '../../tasks/panel/TaskPanel.css';
 import { useBoard } from '../boardContext';
 import type { BoardNode } from '../model';
 import { NodeHandles, OpenAndUnlink, RemovedCard, SelectedToolbar } from './parts';
 
-type Picker = { kind: 'status' | 'priority' | 'due'; element: HTMLElement } | null;
+type Picker = { kind: TaskField; element: HTMLElement } | null;
 
 const kStatusPaths: Record<TaskStatus, string> = {
   not_started: 'M12 3a9 9 0 1 0 0 18a9 9 0 1 0 0-18',
@@ -51,9 +47,9 @@ export function TaskCardNode({ id, data, selected }: NodeProps<BoardNode>) {
     );
   if (!info?.exists || !task) return <RemovedCard id={id} />;
   const open = () => navigateTo(taskLink(projectId, taskId));
-  const update = (patch: { status?: TaskStatus; priority?: TaskPriority }) =>
+  const update = (patch: TaskDetailsPatch) =>
     void client.request('updateTaskDetails', { projectId, taskId, patch }).catch(reportFailure('updateTaskDetails'));
-  const badge = (kind: 'status' | 'priority' | 'due', content: React.ReactNode, style: React.CSSProperties) => (
+  const badge = (kind: TaskField, content: React.ReactNode, style: React.CSSProperties) => (
     <button type="button" className="task-badge nodrag" style={style} onClick={(event) => setPicker({ kind, element: event.currentTarget })}>
       {content}
     </button>
@@ -92,23 +88,8 @@ export function TaskCardNode({ id, data, selected }: NodeProps<BoardNode>) {
       <SelectedToolbar selected={selected}>
         <OpenAndUnlink id={id} onOpen={open} />
       </SelectedToolbar>
-      {picker?.kind === 'status' && (
-        <OptionPicker anchor={rectOf(picker.element)} opener={picker.element} options={taskOptions('status', kStatuses, t)} value={task.status} onSelect={(status) => update({ status })} onClose={() => setPicker(null)} />
-      )}
-      {picker?.kind === 'priority' && (
-        <OptionPicker anchor={rectOf(picker.element)} opener={picker.element} options={taskOptions('priority', kPriorities, t)} value={task.priority} onSelect={(priority) => update({ priority })} onClose={() => setPicker(null)} />
-      )}
-      {picker?.kind === 'due' && (
-        <DatePicker
-          anchor={rectOf(picker.element)}
-          opener={picker.element}
-          value={task.dueDate}
-          clearable
-          onSelect={(_dueDate, date) =>
-            void changeDueDate(client, projectId, task, date === null ? { change: 'clear' } : { change: 'day', date }).catch(reportFailure('updateTaskDetails'))
-          }
-          onClose={() => setPicker(null)}
-        />
+      {picker && (
+        <TaskFieldPicker field={picker.kind} element={picker.element} projectId={projectId} task={task} onPatch={update} onClose={() => setPicker(null)} />
       )}
     </div>
   );

@@ -1,5 +1,6 @@
 // The project actions menu at the top right of the text editor: PDF export,
-// Markdown export and import of the open project, and its colour settings.
+// Markdown export and import of the open project, and its colour settings;
+// the task panel's toggle stands beside it.
 import type { Editor } from '@tiptap/core';
 import { useCallback, useRef, useState } from 'react';
 import { useEngine } from '../../engine/hooks';
@@ -8,6 +9,7 @@ import { useShellDialogs } from '../../shell/dialogs/ShellDialogs';
 import { useMenuDismissal } from '../../shell/frame/useMenuDismissal';
 import { exportProjectMarkdown, importMarkdownFile, importMarkdownThroughDialog, kMarkdownAccept } from './markdownFile';
 import { exportProjectPdf } from './pdfFile';
+import { TaskPanelToggle } from './TaskPanelToggle';
 import './ProjectActionsMenu.css';
 
 export interface ProjectActionsMenuProps {
@@ -69,6 +71,7 @@ export function ProjectActionsMenu({ projectId, editor, flush }: ProjectActionsM
 
   return (
     <div className="project-actions" ref={root}>
+      <TaskPanelToggle />
       <button
         type="button"
         className="project-actions-button"

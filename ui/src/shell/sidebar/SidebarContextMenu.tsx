@@ -1,8 +1,8 @@
 // Right-click menu of a tree row, with its "Move to" and "Color" submenus.
-import { useEffect, useLayoutEffect, useMemo, useRef, useState, type MouseEvent, type ReactNode } from 'react';
+import { useEffect, useLayoutEffect, useRef, useState, type MouseEvent, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
-import { useEngine, useWorkspace } from '../../engine/hooks';
-import type { Folder, Project } from '../../engine/protocol';
+import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
+import type { Folder, FolderMoveTarget, Project } from '../../engine/protocol';
 import { useT } from '../../i18n';
 import { applyMassEdit, folderTaskGroups, massEditCount, projectTaskGroups, type MassEditGroup } from '../../tasks/massEdit';
 import { MassEditPopover } from '../../tasks/popovers/MassEditPopover';
@@ -12,7 +12,7 @@ import { useShellDialogs } from '../dialogs/ShellDialogs';
 import { absoluteLink, projectLink } from '../navigation/routes';
 import { reportFailure } from '../reportFailure';
 import { PROJECT_FILL_COLORS, PROJECT_TEXT_COLORS } from './accentColor';
-import { descendantIds, type TreeItemKind } from './treeModel';
+import type { TreeItemKind } from './treeModel';
 
 export interface MenuTarget {
   kind: TreeItemKind;
@@ -24,30 +24,6 @@ export interface MenuTarget {
 type Submenu = 'none' | 'move' | 'moveFolder' | 'color';
 
 const kEdgeMargin = 8;
-
-/** Folders in tree order with their depth; a folder whose parent is gone sits at the root. */
-export function flattenFolderTree(folders: readonly Folder[]): { folder: Folder; depth: number }[] {
-  const known = new Set(folders.map((folder) => folder.id));
-  const children = new Map<string | null, Folder[]>();
-  for (const folder of folders) {
-    const parent = folder.parentId && known.has(folder.parentId) ? folder.parentId : null;
-    const list = children.get(parent) ?? [];
-    list.push(folder);
-    children.set(parent, list);
-  }
-  const result: { folder: Folder; depth: number }[] = [];
-  const seen = new Set<string>();
-  const visit = (parent: string | null, depth: number) => {
-    for (const folder of children.get(parent) ?? []) {
-      if (seen.has(folder.id)) continue;
-      seen.add(folder.id);
-      result.push({ folder, depth });
-      visit(folder.id, depth + 1);
-    }
-  };
-  visit(null, 0);
-  return result;
-}
 
 export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; onClose: () => void }) {
   const { t } = useT();
@@ -99,7 +75,9 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
     if (!project && !folder) onClose();
   }, [project, folder, onClose]);
 
-  const tree = useMemo(() => flattenFolderTree(folders), [folders]);
+  // The "Move to" lists: every folder for a project, the folders outside its own subtree for a folder.
+  const tree = useEngineQuery('query.folderMoveTargets', { folderId: folder?.id ?? null }).data ?? [];
+  const below = useEngineQuery('query.folderDescendants', folder ? { folderId: folder.id } : null).data;
   /** A menu action that closes the menu first. */
   const closing = (action: () => unknown) => () => {
     onClose();
@@ -114,7 +92,7 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
   let body: ReactNode = null;
   if (project) body = ProjectMenu({ project, tree, submenu, setSubmenu, onClose });
   else if (folder)
-    body = FolderMenu({ folder, folders, tree, submenu, setSubmenu, onClose });
+    body = FolderMenu({ folder, folders, tree, below, submenu, setSubmenu, onClose });
 
   return createPortal(
     <div
@@ -138,7 +116,7 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
     onClose,
   }: {
     project: Project;
-    tree: { folder: Folder; depth: number }[];
+    tree: readonly FolderMoveTarget[];
     submenu: Submenu;
     setSubmenu: (submenu: Submenu) => void;
     onClose: () => void;
@@ -152,9 +130,9 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
         <>
           {BackItem({ onClick: () => setSubmenu('none') })}
           <MenuItem onClick={() => moveTo(null)}>📌 {t('sidebar.noFolder')}</MenuItem>
-          {tree.map(({ folder, depth }) => (
-            <MenuItem key={folder.id} indent={10 + 14 * depth} active={project.folderId === folder.id} onClick={() => moveTo(folder.id)}>
-              {folder.name}
+          {tree.map(({ id, name, depth }) => (
+            <MenuItem key={id} indent={10 + 14 * depth} active={project.folderId === id} onClick={() => moveTo(id)}>
+              {name}
             </MenuItem>
           ))}
         </>
@@ -193,7 +171,7 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
         >
           {t('sidebar.completeAll')}
         </MenuItem>
-        {tree.length > 0 && (
+        {folders.length > 0 && (
           <MenuItem onClick={() => setSubmenu('move')}>
             {t('sidebar.moveTo')} <span className="menu-arrow">›</span>
           </MenuItem>
@@ -220,20 +198,20 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
     folder,
     folders,
     tree,
+    below,
     submenu,
     setSubmenu,
     onClose,
   }: {
     folder: Folder;
     folders: readonly Folder[];
-    tree: { folder: Folder; depth: number }[];
+    tree: readonly FolderMoveTarget[];
+    below: readonly string[] | undefined;
     submenu: Submenu;
     setSubmenu: (submenu: Submenu) => void;
     onClose: () => void;
   }) {
     if (submenu === 'moveFolder') {
-      const excluded = descendantIds(folders, folder.id);
-      excluded.add(folder.id);
       const moveTo = async (parentId: string | null) => {
         if (parentId !== null) {
           const deep = await client.request('query.isDeepFolderPlacement', { parentId });
@@ -248,13 +226,11 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
           <MenuItem onClick={() => moveTo(null).catch(reportFailure('moveFolderToFolder'))}>
             📌 {t('sidebar.root')}
           </MenuItem>
-          {tree
-            .filter((entry) => !excluded.has(entry.folder.id))
-            .map(({ folder: candidate, depth }) => (
-              <MenuItem key={candidate.id} indent={10 + 14 * depth} onClick={() => moveTo(candidate.id).catch(reportFailure('moveFolderToFolder'))}>
-                {candidate.name}
-              </MenuItem>
-            ))}
+          {tree.map(({ id, name, depth }) => (
+            <MenuItem key={id} indent={10 + 14 * depth} onClick={() => moveTo(id).catch(reportFailure('moveFolderToFolder'))}>
+              {name}
+            </MenuItem>
+          ))}
         </>
       );
     }
@@ -287,7 +263,7 @@ export function SidebarContextMenu({ target, onClose }: { target: MenuTarget; on
         >
           🗑 {t('common.delete')}
         </MenuItem>
-        {MassEditItem({ groups: folderTaskGroups(folders, projects, folder.id) })}
+        {below && MassEditItem({ groups: folderTaskGroups(projects, folder.id, below) })}
       </>
     );
   }

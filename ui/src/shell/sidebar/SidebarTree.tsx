@@ -91,12 +91,19 @@ async function applyMovePlan(client: EngineClient, plan: MovePlan): Promise<void
 type RowRegistry = Map<string, { kind: TreeItemKind; id: string; element: HTMLElement }>;
 
 /** The intent under the pointer: the first row (other than the dragged one) containing it, else the root area. */
-function intentAt(rows: RowRegistry, folders: readonly Folder[], projects: readonly Project[], item: DraggedItem, pointerY: number): DropIntent | null {
+function intentAt(
+  rows: RowRegistry,
+  below: ReadonlySet<string> | null,
+  folders: readonly Folder[],
+  projects: readonly Project[],
+  item: DraggedItem,
+  pointerY: number,
+): DropIntent | null {
   for (const row of rows.values()) {
     if (row.kind === item.kind && row.id === item.id) continue;
     const rect = row.element.getBoundingClientRect();
     if (pointerY < rect.top || pointerY >= rect.bottom) continue;
-    if (!canDropOnRow(folders, item, row)) return null;
+    if (!canDropOnRow(below, item, row)) return null;
     return { zone: dropZoneFor(row.kind, pointerY, rect.top, rect.height), targetId: row.id, targetKind: row.kind };
   }
   return rootAreaIntent(folders, projects, item);
@@ -121,6 +128,8 @@ export const SidebarTree = memo(function SidebarTree() {
   const [intent, setIntent] = useState<DropIntent | null>(null);
   const draggedRef = useRef<DraggedItem | null>(null);
   const intentRef = useRef<DropIntent | null>(null);
+  // The folders below a dragged folder, as the engine names them; null until it has.
+  const belowRef = useRef<ReadonlySet<string> | null>(null);
   const [menu, setMenu] = useState<MenuTarget | null>(null);
   const sensors = useSensors(useSensor(PointerSensor, { activationConstraint: { distance: 5 } }));
 
@@ -128,6 +137,7 @@ export const SidebarTree = memo(function SidebarTree() {
     const finish = () => {
       draggedRef.current = null;
       intentRef.current = null;
+      belowRef.current = null;
       setDragged(null);
       setIntent(null);
     };
@@ -137,6 +147,15 @@ export const SidebarTree = memo(function SidebarTree() {
         const item = (event.active.data.current as DraggedItem | undefined) ?? null;
         draggedRef.current = item;
         intentRef.current = null;
+        belowRef.current = item?.kind === 'folder' ? null : new Set();
+        if (item?.kind === 'folder') {
+          client
+            .request('query.folderDescendants', { folderId: item.id })
+            .then((ids) => {
+              if (draggedRef.current === item) belowRef.current = new Set(ids);
+            })
+            .catch(reportFailure('query.folderDescendants'));
+        }
         setDragged(item);
         setIntent(null);
       },
@@ -145,7 +164,7 @@ export const SidebarTree = memo(function SidebarTree() {
         if (!item) return;
         const start = event.activatorEvent as PointerEvent;
         const state = client.state;
-        const next = intentAt(rows.current, state.folders, state.projects, item, start.clientY + event.delta.y);
+        const next = intentAt(rows.current, belowRef.current, state.folders, state.projects, item, start.clientY + event.delta.y);
         if (sameIntent(intentRef.current, next)) return;
         intentRef.current = next;
         setIntent(next);
@@ -153,9 +172,10 @@ export const SidebarTree = memo(function SidebarTree() {
       onDragEnd: () => {
         const item = draggedRef.current;
         const target = intentRef.current;
+        const below = belowRef.current;
         finish();
         if (!item || !target) return;
-        const plan = planTreeMove(client.state.folders, client.state.projects, item, target);
+        const plan = planTreeMove(client.state.folders, client.state.projects, below, item, target);
         if (plan) applyMovePlan(client, plan).catch(reportFailure('move in tree'));
       },
       onDragCancel: finish,

@@ -1,6 +1,7 @@
 // The sidebar tree's drag logic: which zone of a row the pointer is in, what
 // a drop there means, and the resulting move plan. Runs inside the drag
-// gesture, so it works on the replica directly.
+// gesture, so it works on the replica directly; the folders below a dragged
+// folder come from the engine once, when the drag starts.
 import type { Folder, Project } from '../../engine/protocol';
 
 export type DropZone = 'before' | 'after' | 'into';
@@ -45,29 +46,6 @@ export function childProjects(projects: readonly Project[], folderId: string | n
   return projects.filter((project) => (project.folderId ?? null) === folderId && isTreeProject(project));
 }
 
-/** Every folder below `folderId`; a cycle in the parent links cannot make it loop. */
-export function descendantIds(folders: readonly Folder[], folderId: string): Set<string> {
-  const children = new Map<string, string[]>();
-  for (const folder of folders) {
-    const parent = folder.parentId ?? null;
-    if (parent === null) continue;
-    const list = children.get(parent) ?? [];
-    list.push(folder.id);
-    children.set(parent, list);
-  }
-  const found = new Set<string>();
-  const queue = [folderId];
-  while (queue.length > 0) {
-    const current = queue.pop()!;
-    for (const child of children.get(current) ?? []) {
-      if (child === folderId || found.has(child)) continue;
-      found.add(child);
-      queue.push(child);
-    }
-  }
-  return found;
-}
-
 /** Zone of a row under the pointer: projects split in halves, folders in quarters around a middle "into". */
 export function dropZoneFor(kind: TreeItemKind, pointerY: number, rowTop: number, rowHeight: number): DropZone {
   const fraction = rowHeight > 0 ? Math.min(1, Math.max(0, (pointerY - rowTop) / rowHeight)) : 0;
@@ -77,12 +55,14 @@ export function dropZoneFor(kind: TreeItemKind, pointerY: number, rowTop: number
   return 'into';
 }
 
-/** Whether `target` can take a drop of `dragged` at all. */
-export function canDropOnRow(folders: readonly Folder[], dragged: DraggedItem, target: DraggedItem): boolean {
+/**
+ * Whether `target` can take a drop of `dragged` at all. `below` holds the
+ * folders under a dragged folder; null while the engine has not answered, when
+ * no folder takes the drop.
+ */
+export function canDropOnRow(below: ReadonlySet<string> | null, dragged: DraggedItem, target: DraggedItem): boolean {
   if (dragged.kind === target.kind && dragged.id === target.id) return false;
-  if (dragged.kind === 'folder' && target.kind === 'folder') {
-    return !descendantIds(folders, dragged.id).has(target.id);
-  }
+  if (dragged.kind === 'folder' && target.kind === 'folder') return below !== null && !below.has(target.id);
   return true;
 }
 
@@ -103,6 +83,7 @@ export function rootAreaIntent(folders: readonly Folder[], projects: readonly Pr
 export function planTreeMove(
   folders: readonly Folder[],
   projects: readonly Project[],
+  below: ReadonlySet<string> | null,
   dragged: DraggedItem,
   intent: DropIntent,
 ): MovePlan | null {
@@ -121,7 +102,7 @@ export function planTreeMove(
 
   if (dragged.kind === 'folder') {
     if (newParentId === dragged.id) return null;
-    if (newParentId !== null && descendantIds(folders, dragged.id).has(newParentId)) return null;
+    if (newParentId !== null && (below === null || below.has(newParentId))) return null;
   }
 
   const group =

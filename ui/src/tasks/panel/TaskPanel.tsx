@@ -12,13 +12,10 @@ import { ConfirmModal } from '../../shell/frame/ConfirmModal';
 import { Icon } from '../../shell/Icon';
 import { navigateTo, projectLink } from '../../shell/navigation/routes';
 import { reportFailure } from '../../shell/reportFailure';
-import { changeDueDate } from '../dueDatePatch';
-import { DatePicker } from '../popovers/DatePicker';
-import { OptionPicker } from '../popovers/OptionPicker';
 import { rectOf } from '../popovers/Popover';
 import type { Rect } from '../popovers/placement';
+import { TaskFieldPicker } from '../popovers/TaskFieldPicker';
 import { TaskPropertiesPanel } from '../popovers/TaskPropertiesPanel';
-import { kPriorities, kStatuses, taskOptions } from '../taskOps';
 import { FilterPopover } from './FilterPopover';
 import { TaskRowMenu } from './TaskRowMenu';
 import { documentOrder, filtersAreDefault, kDefaultFilters, quotedTaskText, reorderedIds, type PanelFilters } from './taskList';
@@ -227,35 +224,13 @@ export function TaskPanel({ project, onClose }: TaskPanelProps) {
       {overlay?.kind === 'filter' && (
         <FilterPopover anchor={rectOf(overlay.element)} opener={overlay.element} filters={filters} onChange={setFilters} onClose={closeOverlay} />
       )}
-      {overlayTask && overlay?.kind === 'status' && (
-        <OptionPicker
-          anchor={rectOf(overlay.element)}
-          opener={overlay.element}
-          options={taskOptions('status', kStatuses, t)}
-          value={overlayTask.status}
-          onSelect={(status) => update(overlayTask.id, { status })}
-          onClose={closeOverlay}
-        />
-      )}
-      {overlayTask && overlay?.kind === 'priority' && (
-        <OptionPicker
-          anchor={rectOf(overlay.element)}
-          opener={overlay.element}
-          options={taskOptions('priority', kPriorities, t)}
-          value={overlayTask.priority ?? null}
-          onSelect={(priority) => update(overlayTask.id, { priority })}
-          onClose={closeOverlay}
-        />
-      )}
-      {overlayTask && overlay?.kind === 'due' && (
-        <DatePicker
-          anchor={rectOf(overlay.element)}
-          opener={overlay.element}
-          value={overlayTask.dueDate}
-          clearable
-          onSelect={(_dueDate, date) =>
-            changeDueDate(client, projectId, overlayTask, date === null ? { change: 'clear' } : { change: 'day', date }).catch(fail('updateTaskDetails'))
-          }
+      {overlayTask && (overlay?.kind === 'status' || overlay?.kind === 'priority' || overlay?.kind === 'due') && (
+        <TaskFieldPicker
+          field={overlay.kind}
+          element={overlay.element}
+          projectId={projectId}
+          task={overlayTask}
+          onPatch={(patch) => update(overlayTask.id, patch)}
           onClose={closeOverlay}
         />
       )}

@@ -1,13 +1,12 @@
 // A month calendar for a due day. Days are date keys of the workspace's zone;
 // the chosen day is handed on with the end of that day in the zone, which the
 // engine computes.
-import { useEngine, useWorkspace } from '../../engine/hooks';
+import { useEngine } from '../../engine/hooks';
 import { useT } from '../../i18n';
 import { Icon } from '../../shell/Icon';
 import { useMonthView } from '../../shell/daily/calendarGrid';
 import { reportFailure } from '../../shell/reportFailure';
 import '../dueDatePatch';
-import { effectiveZone } from '../dueDates';
 import { placeBelow, type Rect } from './placement';
 import { Popover } from './Popover';
 
@@ -23,10 +22,6 @@ export interface DatePickerProps {
 
 const kWidth = 232;
 const kGap = 8;
-
-export function useZone(): string {
-  return effectiveZone(useWorkspace((state) => state.settings.timezone));
-}
 
 export function DatePicker({ anchor, opener, value, clearable, onSelect, onClose }: DatePickerProps) {
   const client = useEngine();

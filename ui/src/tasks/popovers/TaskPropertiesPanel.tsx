@@ -9,10 +9,9 @@ import { Icon } from '../../shell/Icon';
 import { absoluteLink, navigateTo, projectLink, taskLink } from '../../shell/navigation/routes';
 import { reportFailure } from '../../shell/reportFailure';
 import '../../editor/mentions/mentionOps';
-import { changeDueDate, dueClock, type DueAction } from '../dueDatePatch';
-import { formatDate, formatTime } from '../dueDates';
+import { changeDueDate, kDefaultHour, kDefaultMinute, type DueAction } from '../dueDatePatch';
 import { kPriorities, kStatuses, taskOptions } from '../taskOps';
-import { DatePicker, useZone } from './DatePicker';
+import { DatePicker } from './DatePicker';
 import { placePreferAbove, type Rect } from './placement';
 import { Popover, rectOf } from './Popover';
 import { OptionButtons, PropsHead, PropsSection } from './PropsParts';
@@ -32,12 +31,13 @@ const kGap = 8;
 export function TaskPropertiesPanel({ task, projectId, anchor, opener, onClose }: TaskPropertiesPanelProps) {
   const client = useEngine();
   const { t, tn } = useT();
-  const zone = useZone();
   const [picker, setPicker] = useState<{ kind: 'date' | 'time'; element: HTMLElement } | null>(null);
   const backlinks = useEngineQuery('query.backlinks', { taskId: task.id });
   const hasTime = task.dueHasTime === true;
-  const overdue = task.dueDate !== null && task.status !== 'done' && task.dueDate < Date.now();
-  const clock = dueClock(task.dueDate, zone);
+  // The dates as the engine reads them on the workspace zone's clock; asked again whenever the workspace changes.
+  const dates = useEngineQuery('calendar.taskDates', { projectId, taskId: task.id }).data;
+  const overdue = dates?.overdue === true;
+  const clock = dates?.clock ?? { hour: kDefaultHour, minute: kDefaultMinute };
 
   const patch = (change: TaskDetailsPatch | null) => {
     if (change) void client.request('updateTaskDetails', { projectId, taskId: task.id, patch: change });
@@ -54,7 +54,7 @@ export function TaskPropertiesPanel({ task, projectId, anchor, opener, onClose }
       <PropsHead title={task.text || t('tasks.properties')} onClose={onClose} />
       <PropsSection caption={t('taskSettings.created')}>
         <div className="props-value">
-          {formatDate(task.createdAt, zone)} {formatTime(task.createdAt, zone)}
+          {dates ? `${dates.created.day} ${dates.created.time}` : '…'}
         </div>
       </PropsSection>
       <PropsSection
@@ -84,7 +84,7 @@ export function TaskPropertiesPanel({ task, projectId, anchor, opener, onClose }
             onClick={(event) => togglePicker('date', event.currentTarget)}
           >
             <Icon name="calendar" size={14} />
-            {task.dueDate === null ? t('taskSettings.notSet') : formatDate(task.dueDate, zone)}
+            {task.dueDate === null ? t('taskSettings.notSet') : (dates?.due?.day ?? '…')}
           </button>
           {hasTime && (
             <button
@@ -93,7 +93,7 @@ export function TaskPropertiesPanel({ task, projectId, anchor, opener, onClose }
               disabled={task.dueDate === null}
               onClick={(event) => togglePicker('time', event.currentTarget)}
             >
-              {task.dueDate === null ? '09:00' : formatTime(task.dueDate, zone)}
+              {task.dueDate === null ? '09:00' : (dates?.due?.time ?? '…')}
             </button>
           )}
         </div>

@@ -4,22 +4,18 @@
 // RowOverlays, for the whole view.
 import { createContext, useContext, useState, type ReactNode } from 'react';
 import { useEngine, useWorkspace } from '../../engine/hooks';
-import type { Task, TaskDetailsPatch, TaskStatus } from '../../engine/protocol';
-import { useT } from '../../i18n';
+import type { Task, TaskDetailsPatch } from '../../engine/protocol';
 import { navigateTo, projectLink, taskLink } from '../../shell/navigation/routes';
 import { reportFailure } from '../../shell/reportFailure';
-import { changeDueDate } from '../../tasks/dueDatePatch';
-import { DatePicker } from '../../tasks/popovers/DatePicker';
-import { OptionPicker } from '../../tasks/popovers/OptionPicker';
 import { rectOf } from '../../tasks/popovers/Popover';
 import type { Rect } from '../../tasks/popovers/placement';
+import { TaskFieldPicker, type TaskField } from '../../tasks/popovers/TaskFieldPicker';
 import { TaskPropertiesPanel } from '../../tasks/popovers/TaskPropertiesPanel';
-import { kPriorities, kStatuses, taskOptions } from '../../tasks/taskOps';
 import type { ViewRow } from '../viewOps';
 import { ProjectBadgeMenu } from './ProjectBadgeMenu';
 import { TaskContextMenu } from './TaskContextMenu';
 
-export type RowPicker = 'status' | 'priority' | 'due';
+export type RowPicker = TaskField;
 
 type Overlay =
   | { kind: RowPicker; row: ViewRow; element: HTMLElement; completes: boolean }
@@ -63,7 +59,6 @@ export interface RowActionsProviderProps {
 
 export function RowActionsProvider({ complete, onFilterByProject, children }: RowActionsProviderProps) {
   const client = useEngine();
-  const { t } = useT();
   const [overlay, setOverlay] = useState<Overlay | null>(null);
   const projects = useWorkspace((state) => state.projects);
   const taskOf = (row: ViewRow): Task | undefined => projects.find((project) => project.id === row.projectId)?.tasks.find((task) => task.id === row.id);
@@ -83,53 +78,25 @@ export function RowActionsProvider({ complete, onFilterByProject, children }: Ro
   const close = () => setOverlay(null);
 
   let drawn: ReactNode = null;
-  if (overlay?.kind === 'status') {
-    const { row, element, completes } = overlay;
-    drawn = (
-      <OptionPicker
-        anchor={rectOf(element)}
-        opener={element}
-        options={taskOptions('status', kStatuses, t)}
-        value={row.status}
-        onSelect={(status: TaskStatus) => {
-          if (status === row.status) return;
-          if (completes && status === 'done') actions.complete(row);
-          else update(row, { status });
-        }}
-        onClose={close}
-      />
-    );
-  } else if (overlay?.kind === 'priority') {
+  if (overlay?.kind === 'status' || overlay?.kind === 'priority' || overlay?.kind === 'due') {
     const { row, element } = overlay;
-    drawn = (
-      <OptionPicker
-        anchor={rectOf(element)}
-        opener={element}
-        options={taskOptions('priority', kPriorities, t)}
-        value={row.priority}
-        onSelect={(priority) => {
-          if (priority !== row.priority) update(row, { priority });
-        }}
-        onClose={close}
-      />
-    );
-  } else if (overlay?.kind === 'due') {
-    const { row, element } = overlay;
+    const completes = overlay.kind === 'status' && overlay.completes;
     const task = taskOf(row);
-    drawn = (
-      <DatePicker
-        anchor={rectOf(element)}
-        opener={element}
-        value={row.dueDate}
-        clearable
-        onSelect={(_dueDate, date) => {
-          if (!task) return;
-          const action = date === null ? ({ change: 'clear' } as const) : ({ change: 'day', date } as const);
-          changeDueDate(client, row.projectId, task, action).catch(reportFailure('updateTaskDetails'));
-        }}
-        onClose={close}
-      />
-    );
+    if (task) {
+      drawn = (
+        <TaskFieldPicker
+          field={overlay.kind}
+          element={element}
+          projectId={row.projectId}
+          task={task}
+          onPatch={(patch) => {
+            if (completes && patch.status === 'done') actions.complete(row);
+            else update(row, patch);
+          }}
+          onClose={close}
+        />
+      );
+    }
   } else if (overlay?.kind === 'menu') {
     const { row, anchor } = overlay;
     drawn = (

@@ -1,38 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { EngineClient } from '../engine/client';
 import type { Task, TaskDetailsPatch } from '../engine/protocol';
-import { changeDueDate, dueClock } from './dueDatePatch';
-import { dateKeyInZone, formatDate, formatTime } from './dueDates';
-
-const kMoscow = 'Europe/Moscow';
-const kBerlin = 'Europe/Berlin';
-const kNewYork = 'America/New_York';
-
-describe('due dates read in the workspace zone', () => {
-  it.each([
-    // The ends of the days New York's clocks go forward and back, and an instant
-    // that is still the previous day in UTC.
-    ['2025-03-10T03:59:59.999Z', kNewYork, '2025-03-09', '09.03.2025', '23:59'],
-    ['2025-11-03T04:59:59.999Z', kNewYork, '2025-11-02', '02.11.2025', '23:59'],
-    ['2025-03-09T06:30:00.000Z', kNewYork, '2025-03-09', '09.03.2025', '01:30'],
-    ['2025-03-09T07:30:00.000Z', kNewYork, '2025-03-09', '09.03.2025', '03:30'],
-    ['2025-03-04T22:05:00Z', kMoscow, '2025-03-05', '05.03.2025', '01:05'],
-    ['2025-03-04T22:05:00Z', 'UTC', '2025-03-04', '04.03.2025', '22:05'],
-    ['2024-12-31T12:00:00Z', 'Pacific/Kiritimati', '2025-01-01', '01.01.2025', '02:00'],
-    ['2025-07-01T21:59:59.999Z', kBerlin, '2025-07-01', '01.07.2025', '23:59'],
-  ])('%s in %s is %s, shown %s %s', (iso, zone, key, date, time) => {
-    const instant = Date.parse(iso);
-    expect(dateKeyInZone(instant, zone)).toBe(key);
-    expect(formatDate(instant, zone)).toBe(date);
-    expect(formatTime(instant, zone)).toBe(time);
-  });
-
-  it('reads the time picker’s clock from the due date, 09:00 without one', () => {
-    expect(dueClock(null, kMoscow)).toEqual({ hour: 9, minute: 0 });
-    expect(dueClock(Date.parse('2025-03-09T06:30:00Z'), kNewYork)).toEqual({ hour: 1, minute: 30 });
-    expect(dueClock(Date.parse('2025-03-04T21:00:00Z'), kMoscow)).toEqual({ hour: 0, minute: 0 });
-  });
-});
+import { changeDueDate } from './dueDatePatch';
 
 describe('the popovers’ due-date changes', () => {
   type Call = { op: string; args: Record<string, unknown> };
