@@ -83,6 +83,13 @@ constexpr InlinePlace kHeadingText{.startsLine = false, .singleLine = true, .hea
 // A table cell's blocks are written on one line between pipes.
 constexpr InlinePlace kCellText{.startsLine = false, .singleLine = true};
 
+// The list's first line is a marker with nothing after it.
+bool startsWithEmptyItem(const std::string& list) {
+  const std::string_view line = trimText(std::string_view(list).substr(0, list.find('\n')));
+  return line == "-" || (line.size() >= 2 && line.back() == '.' &&
+                         std::all_of(line.begin(), line.end() - 1, [](char c) { return c >= '0' && c <= '9'; }));
+}
+
 class MarkdownRenderer {
  public:
   // Blocks joined by a blank line, blocks rendering to nothing dropped. The
@@ -172,14 +179,23 @@ class MarkdownRenderer {
         marker = std::to_string(index + 1) + ". ";
       }
       ++index;
-      const std::string continuation = indent + std::string(marker.size(), ' ');
+      // A checklist item's content starts after "- ": "[ ] " is part of its
+      // text, and a nested list indented further would read as that text.
+      const std::string continuation = indent + std::string(type == "taskList" ? 2 : marker.size(), ' ');
       std::string rendered;
       bool first = true;
       bool afterEmpty = false;
+      bool afterBlock = false;
       for (const json& child : nodeContent(item)) {
         if (isListType(nodeType(child))) {
-          // A nested list may follow a paragraph directly.
-          if (depth < kMaxRenderDepth) rendered += (rendered.empty() ? "" : "\n") + list(child, continuation, depth + 1);
+          if (depth >= kMaxRenderDepth) continue;
+          // A nested list may follow a paragraph directly, unless its first
+          // item is empty: that cannot interrupt a paragraph ("-" would
+          // underline it as a heading).
+          const std::string nested = list(child, continuation, depth + 1);
+          const bool separate = afterBlock && !afterEmpty && startsWithEmptyItem(nested);
+          rendered += (rendered.empty() ? "" : separate ? "\n\n" : "\n") + nested;
+          afterBlock = false;
           continue;
         }
         auto part = block(child, depth + 1, InlinePlace{});
@@ -190,6 +206,7 @@ class MarkdownRenderer {
         rendered += (rendered.empty() ? "" : afterEmpty ? "\n" : "\n\n") +
                     (first ? indent + marker + *part : prefixLines(*part, continuation));
         afterEmpty = first && part->empty();
+        afterBlock = true;
         first = false;
       }
       if (first) rendered += (rendered.empty() ? "" : "\n") + indent + marker.substr(0, marker.size() - 1);

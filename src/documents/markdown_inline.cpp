@@ -210,12 +210,18 @@ void InlineMarkdown::closeLink(std::string_view href) {
 }
 
 std::string InlineMarkdown::markdown() const {
-  // Spaces that open a line of text would read as indentation: drop them.
+  // Spaces of the text that open a line would read as indentation, and
+  // spaces that end one as a hard break: drop them.
+  std::vector<bool> endsLine(chars_.size(), false);
+  for (std::size_t i = chars_.size(); i-- > 0;) {
+    const bool next = i + 1 < chars_.size() && (chars_[i + 1] == '\n' || endsLine[i + 1]);
+    endsLine[i] = next && isTextKind(kinds_[i]) && isSpaceOrTab(chars_[i]);
+  }
   std::string s;
   std::string kinds;
   bool lineStart = place_.startsLine;
   for (std::size_t i = 0; i < chars_.size(); ++i) {
-    if (lineStart && isTextKind(kinds_[i]) && isSpaceOrTab(chars_[i])) continue;
+    if (endsLine[i] || (lineStart && isTextKind(kinds_[i]) && isSpaceOrTab(chars_[i]))) continue;
     lineStart = chars_[i] == '\n';
     s.push_back(chars_[i]);
     kinds.push_back(kinds_[i]);
@@ -282,6 +288,8 @@ std::string InlineMarkdown::markdown() const {
         break;
       case ']':
         if (kinds[i] == kLinkText || next == '(' || next == '[') escape[i] = true;
+        // The checklist extension checks an item that holds "[x]" anywhere.
+        if (i >= 2 && s[i - 2] == '[' && (s[i - 1] == 'x' || s[i - 1] == 'X')) escape[i] = true;
         // "[label]: target" opening a paragraph would be a link definition.
         if (next == ':' && place_.startsLine && s[0] == '[' && isTextKind(kinds[0])) escape[i] = true;
         break;

@@ -30,6 +30,7 @@ std::string shapeOf(const json& value) {
     return out;
   }
   std::string out(nodeType(value));
+  if (const json* checked = nodeAttr(value, "checked"); checked != nullptr && *checked == true) out += "[x]";
   out += "(";
   for (const json& child : nodeContent(value)) out += shapeOf(child) + " ";
   return out + ")";
@@ -116,6 +117,16 @@ TEST(MarkdownEscaping, TextThatReadsAsMarkdownComesBackAsText) {
       {"leading rule", json::array({test::node("horizontalRule"), textBlock("body"), test::node("horizontalRule"), textBlock("end")}), "***\n\nbody\n\n---\n\nend\n"},
       {"emphasis with outer spaces", json::array({test::node("paragraph", {test::text("bold ", json::array({test::mark("bold")})), test::text("text")})}),
        "**bold** text\n", json::array({test::node("paragraph", {test::text("bold", json::array({test::mark("bold")})), test::text(" text")})})},
+      {"nested checklist", json::array({test::node("taskList", {test::node("taskItem", {textBlock("top"),
+          test::node("taskList", {test::node("taskItem", {textBlock("inner")}, {{"checked", true}})})}, {{"checked", false}})})}),
+       "- [ ] top\n  - [x] inner\n"},
+      {"a checked box in an open item's text",
+       json::array({test::node("taskList", {test::node("taskItem", {textBlock("open [x] done")}, {{"checked", false}})})}),
+       "- [ ] open [x\\] done\n"},
+      {"empty first item of a nested list",
+       json::array({test::node("bulletList", {test::node("listItem", {textBlock("a"),
+          test::node("bulletList", {test::node("listItem", {test::node("paragraph")})})})})}),
+       "- a\n\n  -\n"},
       {"item text that looks like an item", json::array({test::node("orderedList", {test::node("listItem", {textBlock("2. two")})})}), "1. 2\\. two\n"},
   };
   for (const Case& c : cases) {
