@@ -86,9 +86,33 @@ constexpr InlinePlace kCellText{.startsLine = false, .singleLine = true};
 // The list's first line is a marker with nothing after it.
 bool startsWithEmptyItem(const std::string& list) {
   const std::string_view line = trimText(std::string_view(list).substr(0, list.find('\n')));
-  return line == "-" || (line.size() >= 2 && line.back() == '.' &&
-                         std::all_of(line.begin(), line.end() - 1, [](char c) { return c >= '0' && c <= '9'; }));
+  return line == "-" || line == "*" ||
+         (line.size() >= 2 && (line.back() == '.' || line.back() == ')') &&
+          std::all_of(line.begin(), line.end() - 1, [](char c) { return c >= '0' && c <= '9'; }));
 }
+
+// Two lists in a row with the same kind of marker would read as one list:
+// every second one is written with the other bullet ("*") or delimiter (")").
+class ListMarkerStyle {
+ public:
+  // Whether the next list, of `type`, takes the other marker.
+  bool alternateFor(std::string_view type) {
+    const bool ordered = type == "orderedList";
+    const bool alternate = previousOrdered_ == ordered && !previousAlternate_;
+    previousOrdered_ = ordered;
+    previousAlternate_ = alternate;
+    return alternate;
+  }
+  // A block other than a list stands between the lists.
+  void reset() {
+    previousOrdered_.reset();
+    previousAlternate_ = false;
+  }
+
+ private:
+  std::optional<bool> previousOrdered_;
+  bool previousAlternate_ = false;
+};
 
 class MarkdownRenderer {
  public:
@@ -97,8 +121,14 @@ class MarkdownRenderer {
   std::string blockList(const json& container, int depth, InlinePlace first = {}, InlinePlace rest = {}) const {
     std::vector<std::string> parts;
     if (depth > kMaxRenderDepth) return {};
+    ListMarkerStyle markers;
     for (const json& child : nodeContent(container)) {
-      if (auto rendered = block(child, depth + 1, parts.empty() ? first : rest)) parts.push_back(std::move(*rendered));
+      if (isListType(nodeType(child))) {
+        if (depth + 1 <= kMaxRenderDepth) parts.push_back(list(child, "", depth + 1, markers.alternateFor(nodeType(child))));
+      } else if (auto rendered = block(child, depth + 1, parts.empty() ? first : rest)) {
+        parts.push_back(std::move(*rendered));
+        markers.reset();
+      }
     }
     return join(parts, "\n\n");
   }
@@ -121,7 +151,7 @@ class MarkdownRenderer {
       const int hashes = static_cast<int>(std::clamp(value, 1.0, 6.0));
       return std::string(static_cast<std::size_t>(hashes), '#') + " " + inlineContent(node, kHeadingText);
     }
-    if (isListType(type)) return list(node, "", depth);
+    if (isListType(type)) return list(node, "", depth, false);
     if (type == "blockquote") return prefixLines(blockList(node, depth), "> ");
     if (type == "codeBlock") {
       std::string code;
@@ -166,17 +196,18 @@ class MarkdownRenderer {
     return out;
   }
 
-  std::string list(const json& node, const std::string& indent, int depth) const {
+  std::string list(const json& node, const std::string& indent, int depth, bool alternateMarker) const {
     const std::string_view type = nodeType(node);
+    const std::string bullet = alternateMarker ? "* " : "- ";
     std::vector<std::string> items;
     std::size_t index = 0;
     for (const json& item : nodeContent(node)) {
-      std::string marker = "- ";
+      std::string marker = bullet;
       if (type == "taskList") {
         const json* checked = nodeAttr(item, "checked");
-        marker = checked != nullptr && *checked == true ? "- [x] " : "- [ ] ";
+        marker = bullet + (checked != nullptr && *checked == true ? "[x] " : "[ ] ");
       } else if (type == "orderedList") {
-        marker = std::to_string(index + 1) + ". ";
+        marker = std::to_string(index + 1) + (alternateMarker ? ") " : ". ");
       }
       ++index;
       // A checklist item's content starts after "- ": "[ ] " is part of its
@@ -186,13 +217,14 @@ class MarkdownRenderer {
       bool first = true;
       bool afterEmpty = false;
       bool afterBlock = false;
+      ListMarkerStyle markers;
       for (const json& child : nodeContent(item)) {
         if (isListType(nodeType(child))) {
           if (depth >= kMaxRenderDepth) continue;
           // A nested list may follow a paragraph directly, unless its first
           // item is empty: that cannot interrupt a paragraph ("-" would
           // underline it as a heading).
-          const std::string nested = list(child, continuation, depth + 1);
+          const std::string nested = list(child, continuation, depth + 1, markers.alternateFor(nodeType(child)));
           const bool separate = afterBlock && !afterEmpty && startsWithEmptyItem(nested);
           rendered += (rendered.empty() ? "" : separate ? "\n\n" : "\n") + nested;
           afterBlock = false;
@@ -207,6 +239,7 @@ class MarkdownRenderer {
                     (first ? indent + marker + *part : prefixLines(*part, continuation));
         afterEmpty = first && part->empty();
         afterBlock = true;
+        markers.reset();
         first = false;
       }
       if (first) rendered += (rendered.empty() ? "" : "\n") + indent + marker.substr(0, marker.size() - 1);

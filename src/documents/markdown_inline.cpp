@@ -212,16 +212,16 @@ void InlineMarkdown::closeLink(std::string_view href) {
 std::string InlineMarkdown::markdown() const {
   // Spaces of the text that open a line would read as indentation, and
   // spaces that end one as a hard break: drop them.
-  std::vector<bool> endsLine(chars_.size(), false);
+  std::vector<bool> beforeLineEnd(chars_.size(), false);
   for (std::size_t i = chars_.size(); i-- > 0;) {
-    const bool next = i + 1 < chars_.size() && (chars_[i + 1] == '\n' || endsLine[i + 1]);
-    endsLine[i] = next && isTextKind(kinds_[i]) && isSpaceOrTab(chars_[i]);
+    const bool next = i + 1 < chars_.size() && (chars_[i + 1] == '\n' || beforeLineEnd[i + 1]);
+    beforeLineEnd[i] = next && isSpaceOrTab(chars_[i]);
   }
   std::string s;
   std::string kinds;
   bool lineStart = place_.startsLine;
   for (std::size_t i = 0; i < chars_.size(); ++i) {
-    if (endsLine[i] || (lineStart && isTextKind(kinds_[i]) && isSpaceOrTab(chars_[i]))) continue;
+    if ((beforeLineEnd[i] && isTextKind(kinds_[i])) || (lineStart && isTextKind(kinds_[i]) && isSpaceOrTab(chars_[i]))) continue;
     lineStart = chars_[i] == '\n';
     s.push_back(chars_[i]);
     kinds.push_back(kinds_[i]);

@@ -127,6 +127,13 @@ TEST(MarkdownEscaping, TextThatReadsAsMarkdownComesBackAsText) {
        json::array({test::node("bulletList", {test::node("listItem", {textBlock("a"),
           test::node("bulletList", {test::node("listItem", {test::node("paragraph")})})})})}),
        "- a\n\n  -\n"},
+      {"lists in a row stay apart",
+       json::array({test::node("bulletList", {test::node("listItem", {textBlock("a")})}),
+                    test::node("taskList", {test::node("taskItem", {textBlock("b")}, {{"checked", true}})}),
+                    test::node("bulletList", {test::node("listItem", {textBlock("c")})}),
+                    test::node("orderedList", {test::node("listItem", {textBlock("d")})}),
+                    test::node("orderedList", {test::node("listItem", {textBlock("e")})})}),
+       "- a\n\n* [x] b\n\n- c\n\n1. d\n\n1) e\n"},
       {"item text that looks like an item", json::array({test::node("orderedList", {test::node("listItem", {textBlock("2. two")})})}), "1. 2\\. two\n"},
   };
   for (const Case& c : cases) {
