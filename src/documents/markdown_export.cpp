@@ -282,13 +282,19 @@ class MarkdownRenderer {
   }
 
   static void appendInline(InlineMarkdown& out, const json& node, InlinePlace place) {
-    for (const json& child : nodeContent(node)) {
+    const json& children = nodeContent(node);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      const json& child = children[i];
       const std::string_view type = nodeType(child);
       if (type == "text") {
         appendMarkedText(out, child);
       } else if (type == "hardBreak") {
-        // A line break would end a heading or a table row.
-        out.syntax(place.singleLine ? " " : "  \n");
+        // A line break would end a heading or a table row. A break that
+        // leaves its line empty would read as a blank line ending the
+        // paragraph: the backslash form keeps the line.
+        const bool emptyLine = i == 0 || nodeType(children[i - 1]) == "hardBreak";
+        const bool more = i + 1 < children.size();
+        out.syntax(place.singleLine ? " " : emptyLine && more ? "\\\n" : "  \n");
       } else if (type == "taskMention") {
         const json* label = nodeAttr(child, "label");
         out.text("@" + (label != nullptr && label->is_string() ? label->get<std::string>() : std::string("task")));

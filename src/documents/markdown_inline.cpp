@@ -205,7 +205,18 @@ void InlineMarkdown::openLink() {
 }
 
 void InlineMarkdown::closeLink(std::string_view href) {
-  syntax("](" + std::string(href) + ")");
+  // A target with spaces, parentheses or angle brackets would end early or
+  // not be a target at all: it goes between angle brackets.
+  if (href.find_first_of(" \t()<>\\") == std::string_view::npos) {
+    syntax("](" + std::string(href) + ")");
+  } else {
+    std::string quoted;
+    for (const char c : href) {
+      if (c == '<' || c == '>' || c == '\\') quoted.push_back('\\');
+      quoted.push_back(c);
+    }
+    syntax("](<" + quoted + ">)");
+  }
   if (linkDepth_ > 0) --linkDepth_;
 }
 

@@ -134,6 +134,10 @@ TEST(MarkdownEscaping, TextThatReadsAsMarkdownComesBackAsText) {
                     test::node("orderedList", {test::node("listItem", {textBlock("d")})}),
                     test::node("orderedList", {test::node("listItem", {textBlock("e")})})}),
        "- a\n\n* [x] b\n\n- c\n\n1. d\n\n1) e\n"},
+      {"two hard breaks in a row", json::array({test::node("paragraph", {test::text("a"), test::node("hardBreak"), test::node("hardBreak"), test::text("b")})}),
+       "a  \n\\\nb\n"},
+      {"a link target with spaces and parentheses",
+       json::array({textBlock("t", json::array({test::mark("link", {{"href", "https://x.y/a_(b)"}})}))}), "[t](<https://x.y/a_(b)>)\n"},
       {"item text that looks like an item", json::array({test::node("orderedList", {test::node("listItem", {textBlock("2. two")})})}), "1. 2\\. two\n"},
   };
   for (const Case& c : cases) {
