@@ -319,7 +319,8 @@ std::string InlineMarkdown::markdown() const {
         break;
       case ':':
       case '.':
-        if (opensBareUrl(s, i)) escape[i] = true;
+        // Inside a link's text no URL is linked again.
+        if (kinds[i] == kText && opensBareUrl(s, i)) escape[i] = true;
         break;
       default:
         break;

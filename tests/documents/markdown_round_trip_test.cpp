@@ -101,6 +101,8 @@ TEST(MarkdownEscaping, TextThatReadsAsMarkdownComesBackAsText) {
       {"a lone backtick stays", json::array({textBlock("don`t")}), "don`t\n"},
       {"backticks beside a code span", json::array({test::node("paragraph", {test::text("a`b "), test::text("c", json::array({test::mark("code")}))})}), "a\\`b `c`\n"},
       {"bare URLs", json::array({textBlock("see https://x.y and www.z.org")}), "see https\\://x.y and www\\.z.org\n"},
+      {"a URL as a link's text", json::array({textBlock("https://x.y", json::array({test::mark("link", {{"href", "https://x.y"}})}))}),
+       "[https://x.y](https://x.y)\n"},
       {"heading closing hashes", json::array({test::node("heading", {test::text("Issue #")}, {{"level", 2}}), test::node("heading", {test::text("C#")}, {{"level", 2}})}),
        "## Issue \\#\n\n## C#\n"},
       {"code span holding a backtick", json::array({test::node("paragraph", {test::text("a`b", json::array({test::mark("code")})), test::text(" "),
