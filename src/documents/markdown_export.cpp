@@ -5,6 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "documents/markdown_inline.h"
+#include "documents/markdown_list_markers.h"
 #include "documents/utf8_text.h"
 
 namespace veltra {
@@ -77,47 +79,73 @@ std::string joinLines(const std::string& text) {
   return out;
 }
 
+// A heading's text stands after its "#"s on one line.
+constexpr InlinePlace kHeadingText{.startsLine = false, .singleLine = true, .heading = true};
+// A table cell's blocks are written on one line between pipes.
+constexpr InlinePlace kCellText{.startsLine = false, .singleLine = true};
+
 class MarkdownRenderer {
  public:
-  // Blocks joined by a blank line, blocks rendering to nothing dropped.
-  std::string blockList(const json& container, int depth) const {
+  // Blocks joined by a blank line, blocks rendering to nothing dropped. The
+  // first block stands at `first`, the others at `rest`.
+  std::string blockList(const json& container, int depth, InlinePlace first = {}, InlinePlace rest = {}) const {
     std::vector<std::string> parts;
     if (depth > kMaxRenderDepth) return {};
+    ListMarkerStyle markers;
     for (const json& child : nodeContent(container)) {
-      if (auto rendered = block(child, depth + 1)) parts.push_back(std::move(*rendered));
+      if (isListType(nodeType(child))) {
+        if (depth + 1 <= kMaxRenderDepth) parts.push_back(list(child, "", depth + 1, markers.alternateFor(nodeType(child))));
+      } else if (auto rendered = block(child, depth + 1, parts.empty() ? first : rest)) {
+        parts.push_back(std::move(*rendered));
+        markers.reset();
+      }
     }
     return join(parts, "\n\n");
   }
 
+  // A heading's text as it follows "# " (a project name included).
+  static std::string headingText(const std::string& text) {
+    InlineMarkdown out(kHeadingText);
+    out.text(text);
+    return out.markdown();
+  }
+
  private:
-  std::optional<std::string> block(const json& node, int depth) const {
+  std::optional<std::string> block(const json& node, int depth, InlinePlace place) const {
     if (depth > kMaxRenderDepth) return std::nullopt;
     const std::string_view type = nodeType(node);
-    if (type == "paragraph") return inlineContent(node);
+    if (type == "paragraph") return inlineContent(node, place);
     if (type == "heading") {
       const json* level = nodeAttr(node, "level");
       const double value = level != nullptr && level->is_number() ? level->get<double>() : 1.0;
       const int hashes = static_cast<int>(std::clamp(value, 1.0, 6.0));
-      return std::string(static_cast<std::size_t>(hashes), '#') + " " + inlineContent(node);
+      return std::string(static_cast<std::size_t>(hashes), '#') + " " + inlineContent(node, kHeadingText);
     }
-    if (isListType(type)) return list(node, "", depth);
+    if (isListType(type)) return list(node, "", depth, false);
     if (type == "blockquote") return prefixLines(blockList(node, depth), "> ");
     if (type == "codeBlock") {
       std::string code;
       for (const json& child : nodeContent(node)) {
         if (nodeType(child) == "text" && child.contains("text") && child["text"].is_string()) code += child["text"].get<std::string>();
       }
-      return "```" + stringAttr(node, "language") + "\n" + code + "\n```";
+      return fencedCodeBlock(stringAttr(node, "language"), code);
     }
     if (type == "horizontalRule") return std::string("---");
     if (type == "image") {
+      // The source is never written, so the import keeps this as its text.
       const std::string alt = stringAttr(node, "alt");
-      return "![" + (alt.empty() ? std::string("image") : alt) + "]()";
+      InlineMarkdown out(place);
+      out.text("![" + (alt.empty() ? std::string("image") : alt) + "]()");
+      return out.markdown();
     }
     if (type == "callout") {
       const json* emoji = nodeAttr(node, "emoji");
       const std::string icon = emoji != nullptr && emoji->is_string() ? emoji->get<std::string>() : "💡";
-      return prefixLines(trimEnd(icon + " " + blockList(node, depth)), "> ");
+      InlineMarkdown iconText(place);
+      iconText.text(icon);
+      // After a visible icon the first block no longer starts the line.
+      const InlinePlace first{.startsLine = trimText(icon).empty()};
+      return prefixLines(trimEnd(iconText.markdown() + " " + blockList(node, depth, first)), "> ");
     }
     if (type == "details") return details(node, depth);
     if (type == "table") return table(node, depth);
@@ -125,45 +153,67 @@ class MarkdownRenderer {
   }
 
   std::string details(const json& node, int depth) const {
-    std::string summary;
+    InlineMarkdown summary(InlinePlace{.startsLine = false});
+    summary.syntax("**");
     std::string body;
     for (const json& child : nodeContent(node)) {
-      if (nodeType(child) == "detailsSummary") summary = inlineContent(child);
+      if (nodeType(child) == "detailsSummary") appendInline(summary, child, InlinePlace{});
       if (nodeType(child) == "detailsContent") body = blockList(child, depth);
     }
-    std::string out = "**" + summary + "**";
+    summary.syntax("**");
+    std::string out = summary.markdown();
     if (!body.empty()) out += "\n\n" + body;
     return out;
   }
 
-  std::string list(const json& node, const std::string& indent, int depth) const {
+  std::string list(const json& node, const std::string& indent, int depth, bool alternateMarker) const {
     const std::string_view type = nodeType(node);
+    const std::string bullet = alternateMarker ? "* " : "- ";
     std::vector<std::string> items;
     std::size_t index = 0;
     for (const json& item : nodeContent(node)) {
-      std::string marker = "- ";
+      std::string marker = bullet;
       if (type == "taskList") {
         const json* checked = nodeAttr(item, "checked");
-        marker = checked != nullptr && *checked == true ? "- [x] " : "- [ ] ";
+        marker = bullet + (checked != nullptr && *checked == true ? "[x] " : "[ ] ");
       } else if (type == "orderedList") {
-        marker = std::to_string(index + 1) + ". ";
+        marker = std::to_string(index + 1) + (alternateMarker ? ") " : ". ");
       }
       ++index;
-      const std::string continuation = indent + std::string(marker.size(), ' ');
-      std::vector<std::string> parts;
+      // A checklist item's content starts after "- ": "[ ] " is part of its
+      // text, and a nested list indented further would read as that text.
+      const std::string continuation = indent + std::string(type == "taskList" ? 2 : marker.size(), ' ');
+      std::string rendered;
       bool first = true;
+      bool afterEmpty = false;
+      bool afterBlock = false;
+      ListMarkerStyle markers;
       for (const json& child : nodeContent(item)) {
         if (isListType(nodeType(child))) {
-          if (depth < kMaxRenderDepth) parts.push_back(list(child, continuation, depth + 1));
+          if (depth >= kMaxRenderDepth) continue;
+          // A nested list may follow a paragraph directly, unless its first
+          // item is empty: that cannot interrupt a paragraph ("-" would
+          // underline it as a heading).
+          const std::string nested = list(child, continuation, depth + 1, markers.alternateFor(nodeType(child)));
+          const bool separate = afterBlock && !afterEmpty && startsWithEmptyItem(nested);
+          rendered += (rendered.empty() ? "" : separate ? "\n\n" : "\n") + nested;
+          afterBlock = false;
           continue;
         }
-        auto rendered = block(child, depth + 1);
-        if (!rendered) continue;
-        parts.push_back(first ? indent + marker + *rendered : prefixLines(*rendered, continuation));
+        auto part = block(child, depth + 1, InlinePlace{});
+        if (!part) continue;
+        // Any other block ends the one before with a blank line, or it would
+        // read as that block's continuation; after an empty first block the
+        // blank line would end the item instead.
+        rendered += (rendered.empty() ? "" : afterEmpty ? "\n" : "\n\n") +
+                    (first ? indent + marker + *part : prefixLines(*part, continuation));
+        afterEmpty = first && part->empty();
+        afterBlock = true;
+        markers.reset();
         first = false;
       }
-      if (first) parts.push_back(indent + marker.substr(0, marker.size() - 1));
-      items.push_back(join(parts, "\n"));
+      if (first) rendered += (rendered.empty() ? "" : "\n") + indent + marker.substr(0, marker.size() - 1);
+      items.push_back(std::move(rendered));
     }
     return join(items, "\n");
   }
@@ -174,7 +224,7 @@ class MarkdownRenderer {
     for (const json& row : nodeContent(node)) {
       std::vector<std::string> cells;
       for (const json& cell : nodeContent(row)) {
-        std::string text = joinLines(blockList(cell, depth));
+        std::string text = joinLines(blockList(cell, depth, kCellText, kCellText));
         std::string escaped;
         for (const char c : text) escaped += c == '|' ? std::string("\\|") : std::string(1, c);
         escaped = std::string(trimText(escaped));
@@ -195,41 +245,72 @@ class MarkdownRenderer {
     return join(lines, "\n");
   }
 
-  std::string inlineContent(const json& node) const {
-    std::string out;
-    for (const json& child : nodeContent(node)) {
-      const std::string_view type = nodeType(child);
-      if (type == "text") {
-        out += markedText(child);
-      } else if (type == "hardBreak") {
-        out += "  \n";
-      } else if (type == "taskMention") {
-        const json* label = nodeAttr(child, "label");
-        out += "@" + (label != nullptr && label->is_string() ? label->get<std::string>() : std::string("task"));
-      }
-    }
-    return out;
+  static std::string inlineContent(const json& node, InlinePlace place) {
+    InlineMarkdown out(place);
+    appendInline(out, node, place);
+    return out.markdown();
   }
 
-  static std::string markedText(const json& node) {
-    const auto textIt = node.find("text");
-    std::string text = textIt != node.end() && textIt->is_string() ? textIt->get<std::string>() : std::string();
-    const auto marksIt = node.find("marks");
-    if (marksIt == node.end() || !marksIt->is_array()) return text;
-    const auto has = [&](const char* type) {
-      return std::any_of(marksIt->begin(), marksIt->end(), [&](const json& mark) { return nodeType(mark) == type; });
-    };
-    if (has("code")) text = "`" + text + "`";
-    if (has("bold")) text = "**" + text + "**";
-    if (has("italic")) text = "*" + text + "*";
-    if (has("strike")) text = "~~" + text + "~~";
-    for (const json& mark : *marksIt) {
-      if (nodeType(mark) != "link") continue;
-      const json* href = nodeAttr(mark, "href");
-      if (href != nullptr && href->is_string()) text = "[" + text + "](" + href->get<std::string>() + ")";
-      break;
+  static void appendInline(InlineMarkdown& out, const json& node, InlinePlace place) {
+    const json& children = nodeContent(node);
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      const json& child = children[i];
+      const std::string_view type = nodeType(child);
+      if (type == "text") {
+        appendMarkedText(out, child);
+      } else if (type == "hardBreak") {
+        // A line break would end a heading or a table row. A break that
+        // leaves its line empty would read as a blank line ending the
+        // paragraph: the backslash form keeps the line.
+        const bool emptyLine = i == 0 || nodeType(children[i - 1]) == "hardBreak";
+        const bool more = i + 1 < children.size();
+        out.syntax(place.singleLine ? " " : emptyLine && more ? "\\\n" : "  \n");
+      } else if (type == "taskMention") {
+        const json* label = nodeAttr(child, "label");
+        out.text("@" + (label != nullptr && label->is_string() ? label->get<std::string>() : std::string("task")));
+      }
     }
-    return text;
+  }
+
+  // The text wrapped by its marks, innermost first: code, bold, italic,
+  // strike, link.
+  static void appendMarkedText(InlineMarkdown& out, const json& node) {
+    const auto textIt = node.find("text");
+    const std::string text = textIt != node.end() && textIt->is_string() ? textIt->get<std::string>() : std::string();
+    const auto marksIt = node.find("marks");
+    const bool hasMarks = marksIt != node.end() && marksIt->is_array();
+    const auto has = [&](const char* type) {
+      return hasMarks && std::any_of(marksIt->begin(), marksIt->end(), [&](const json& mark) { return nodeType(mark) == type; });
+    };
+    const json* href = nullptr;
+    if (hasMarks) {
+      const auto link = std::find_if(marksIt->begin(), marksIt->end(), [](const json& mark) { return nodeType(mark) == "link"; });
+      if (link != marksIt->end()) href = nodeAttr(*link, "href");
+    }
+    const bool linked = href != nullptr && href->is_string();
+    const bool code = has("code");
+    const std::string open = std::string(has("strike") ? "~~" : "") + (has("italic") ? "*" : "") + (has("bold") ? "**" : "");
+    const std::string close(open.rbegin(), open.rend());
+
+    if (linked) out.openLink();
+    // Emphasis delimiters next to a space do not open or close: the text's
+    // outer whitespace stands outside them.
+    const std::string_view core = code ? std::string_view(text) : trimText(text);
+    if (core.empty()) {
+      out.text(text);
+    } else {
+      const std::size_t lead = static_cast<std::size_t>(core.data() - text.data());
+      out.text(std::string_view(text).substr(0, lead));
+      out.syntax(open);
+      if (code) {
+        out.codeSpan(core);
+      } else {
+        out.text(core);
+      }
+      out.syntax(close);
+      out.text(std::string_view(text).substr(lead + core.size()));
+    }
+    if (linked) out.closeLink(href->get<std::string>());
   }
 };
 
@@ -243,7 +324,10 @@ std::string docToMarkdown(const json& doc) {
     lineFeeds = c == '\n' ? lineFeeds + 1 : 0;
     if (lineFeeds <= 2) collapsed.push_back(c);
   }
-  return std::string(trimText(collapsed)) + "\n";
+  std::string markdown = std::string(trimText(collapsed)) + "\n";
+  // A rule on the first line would open a front-matter block for the import.
+  if (markdown.starts_with("---\n")) markdown.replace(0, 3, "***");
+  return markdown;
 }
 
 json stripTitleHeading(const json& doc, std::string_view projectName) {
@@ -286,7 +370,7 @@ std::string markdownFileName(std::string_view projectName) {
 
 std::string projectMarkdownText(std::string_view projectName, const json& doc) {
   const std::string name = projectName.empty() ? std::string("Untitled") : std::string(projectName);
-  return "# " + name + "\n\n" + docToMarkdown(stripTitleHeading(doc, projectName));
+  return "# " + MarkdownRenderer::headingText(name) + "\n\n" + docToMarkdown(stripTitleHeading(doc, projectName));
 }
 
 }  // namespace veltra
