@@ -31,7 +31,7 @@
 #include "host/system_languages.h"
 #include "host/view_rows.h"
 #include "host/workspace_loading.h"
-#include "shell/localization.h"
+#include "i18n/localization.h"
 #include "shell/reminder_scanner.h"
 
 namespace veltra {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "host/op_table.h"
-#include "shell/localization.h"
+#include "i18n/localization.h"
 
 namespace veltra {
 

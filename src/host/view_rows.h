@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/localization.h"
+#include "i18n/localization.h"
 #include "views/view_task.h"
 
 namespace veltra {

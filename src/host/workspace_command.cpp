@@ -16,7 +16,7 @@
 #include "host/host_commands.h"
 #include "host/system_languages.h"
 #include "host/workspace_loading.h"
-#include "shell/localization.h"
+#include "i18n/localization.h"
 
 namespace veltra {
 

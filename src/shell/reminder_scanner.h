@@ -5,7 +5,7 @@
 
 #include "core/clock.h"
 #include "core/subscription.h"
-#include "shell/localization.h"
+#include "i18n/localization.h"
 #include "shell/reminder_rules.h"
 
 namespace veltra {

@@ -1,5 +1,5 @@
 #include "test_paths.h"
-#include "shell/localization.h"
+#include "i18n/localization.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "shell/localization.h"
+#include "i18n/localization.h"
 
 #include <unicode/locid.h>
 #include <unicode/plurrule.h>
