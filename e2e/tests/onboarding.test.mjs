@@ -56,14 +56,18 @@ function boxes(target) {
   }, target);
 }
 
-/** The highlight surrounds the visible part of the target, at most 6 px larger on each side. */
+/**
+ * The highlight surrounds the visible part of the target, at most 6 px larger
+ * on each side; at an edge of the window it stays 2 px inside, for its outline.
+ */
 async function highlights(target) {
   await eventually(async () => {
     const { spotlight, target: box, window } = await boxes(target);
     if (!spotlight || !box) return false;
     const visible = { left: Math.max(0, box.left), top: Math.max(0, box.top), right: Math.min(window.width, box.right), bottom: Math.min(window.height, box.bottom) };
     const grown = [visible.left - spotlight.left, visible.top - spotlight.top, spotlight.right - visible.right, spotlight.bottom - visible.bottom];
-    return grown.every((by) => by >= -0.5 && by <= 6.5);
+    const atEdge = [visible.left <= 0, visible.top <= 0, visible.right >= window.width, visible.bottom >= window.height];
+    return grown.every((by, side) => by <= 6.5 && by >= (atEdge[side] ? -2.5 : -0.5));
   }, `the highlight around ${target}`, 5000);
 }
 
@@ -74,6 +78,13 @@ async function centred() {
     const height = (box.top + box.bottom) / 2;
     return dimmed && spotlight === null && Math.abs(middle - window.width / 2) < 2 && Math.abs(height - window.height / 2) < 2;
   }, 'a card in the middle of the dimmed window', 5000);
+}
+
+/** A screenshot once the card has finished popping in. */
+async function shot(name) {
+  if (!process.env.VELTRA_E2E_SHOTS) return;
+  await page.waitForTimeout(250);
+  await screenshot(page, name);
 }
 
 async function openSettings() {
@@ -125,7 +136,7 @@ describe('onboarding tour', () => {
       return { text: text.textContent, sweep: [sweep.animationDuration, sweep.animationIterationCount], check: [check.animationDuration, check.animationIterationCount] };
     });
     assert.deepEqual(art, { text: 'Ship the draft on Friday', sweep: ['2.6s', 'infinite'], check: ['2.6s', 'infinite'] });
-    await screenshot(page, 'tour-wide-light-welcome');
+    await shot('tour-wide-light-welcome');
 
     await button('Skip').click();
     assert.equal(await page.locator('.tour-overlay').count(), 0);
@@ -145,7 +156,7 @@ describe('onboarding tour', () => {
     await page.keyboard.press('ArrowRight');
     await checkCard('pin', 1, kBasic.length);
     await highlights('editor');
-    await screenshot(page, 'tour-wide-light-pin');
+    await shot('tour-wide-light-pin');
     await page.keyboard.press('ArrowLeft');
     await checkCard('welcome', 0, kBasic.length);
     await button('Next').click();
@@ -203,8 +214,12 @@ describe('onboarding tour', () => {
     const tasks = (await engineRequest(page, 'query.snapshot', {})).projects.find((project) => project.id === 'proj-ws').tasks;
     assert.equal(tasks.length, before + 1);
     assert.ok(tasks.some((task) => task.text === phrase.trim()));
+    // The keys typed into the editor stay the editor's.
+    await page.keyboard.press('ArrowRight');
     await page.keyboard.press('Escape');
-    assert.equal(await page.locator('.tour-overlay').count(), 0, 'Escape skips');
+    await checkCard('statuses', 2, kBasic.length);
+    await button('Skip').click();
+    assert.equal(await page.locator('.tour-overlay').count(), 0);
   });
 
   test('"Advanced tour" walks every step; Enter on the last one closes it and marks it done', async () => {
@@ -217,8 +232,8 @@ describe('onboarding tour', () => {
       await checkCard(id, index, kAdvanced.length);
       if (targets[id]) await highlights(targets[id]);
       else await centred();
-      if (id === 'search') await screenshot(page, 'tour-wide-dark-search');
-      if (id === 'smartlink') await screenshot(page, 'tour-wide-dark-slide');
+      if (id === 'search') await shot('tour-wide-dark-search');
+      if (id === 'smartlink') await shot('tour-wide-dark-slide');
       if (index < kAdvanced.length - 1) await page.keyboard.press(index % 2 ? 'ArrowRight' : 'Enter');
     }
     await page.keyboard.press('Enter');
@@ -234,25 +249,25 @@ describe('onboarding tour', () => {
     await checkCard('welcome', 0, kBasic.length);
     const { card: welcome } = await boxes('none');
     assert.ok(welcome.right - welcome.left <= 340 && welcome.left >= 8, 'the card fits the narrow window');
-    await screenshot(page, 'tour-narrow-light-welcome');
+    await shot('tour-narrow-light-welcome');
 
     await button('Next').click();
     await checkCard('pin', 1, kBasic.length);
     await highlights('editor');
-    await screenshot(page, 'tour-narrow-light-pin');
+    await shot('tour-narrow-light-pin');
 
     // The task panel and the sidebar sit in closed drawers here.
     await button('Next').click();
     await checkCard('statuses', 2, kBasic.length);
     await centred();
     await engineRequest(page, 'setTheme', { theme: 'dark' });
-    await screenshot(page, 'tour-narrow-dark-statuses');
+    await shot('tour-narrow-dark-statuses');
     await button('Next').click();
     await button('Next').click();
     await checkCard('projects', 4, kBasic.length);
     await centred();
-    await button('Skip').click();
-    assert.equal(await page.locator('.tour-overlay').count(), 0);
+    await page.keyboard.press('Escape');
+    assert.equal(await page.locator('.tour-overlay').count(), 0, 'Escape skips');
     await page.setViewportSize({ width: 1280, height: 832 });
   });
 });

@@ -141,7 +141,7 @@ function StepView({ store, steps, index, stepKey }: { store: TourStore; steps: r
   // Without a target (a slide, or a target not on screen) the card stands in the middle of the dimmed window.
   if (!box) {
     return (
-      <div className="tour-dim" data-kind="slide">
+      <div className="tour-dim">
         <StepCard {...cardProps} style={{ width }} />
       </div>
     );

@@ -1,6 +1,6 @@
 // Holds the tour store of the page, starts the basic tour once per load for a
 // workspace that has not finished it, and draws the tour above the frame.
-import { createContext, useContext, useEffect, useMemo, type ReactNode } from 'react';
+import { createContext, useContext, useEffect, useMemo, useRef, type ReactNode } from 'react';
 import { useEngine } from '../../engine/hooks';
 import { reportFailure } from '../reportFailure';
 import { TourOverlay } from './TourOverlay';
@@ -20,6 +20,21 @@ export function useTour(): TourStore {
   const store = useContext(TourContext);
   if (!store) throw new Error('useTour outside TourProvider');
   return store;
+}
+
+/** Calls `onStart` each time a tour starts, not on its later steps. */
+export function useTourStart(onStart: () => void): void {
+  const store = useTour();
+  const latest = useRef(onStart);
+  latest.current = onStart;
+  useEffect(() => {
+    let running = store.getState().activeTour;
+    return store.subscribe(() => {
+      const now = store.getState().activeTour;
+      if (now && now !== running) latest.current();
+      running = now;
+    });
+  }, [store]);
 }
 
 // The automatic start happens once per load of the page, however often the

@@ -1,7 +1,7 @@
 // Finds the element a tour step points at and follows where it is on screen:
 // brought to the middle of its scroll area once, then measured again on every
 // scroll, every resize and every 250 ms (the page may move it without either).
-import { useEffect, useState } from 'react';
+import { useLayoutEffect, useState } from 'react';
 import { visiblePart, type Box, type Size } from './cardPlacement';
 
 export const kRemeasureMs = 250;
@@ -48,7 +48,8 @@ function samePlace(a: TargetPlace, b: TargetPlace): boolean {
 export function useTourTarget(name: string | undefined, step: string): TargetPlace {
   const [place, setPlace] = useState<TargetPlace>(() => ({ box: null, window: windowSize() }));
 
-  useEffect(() => {
+  // Measured before the first paint, so a step with a target never flashes as a centred card.
+  useLayoutEffect(() => {
     let scrolled = false;
     const measure = () => {
       const element = name ? shownTarget(name) : null;
