@@ -172,6 +172,7 @@ describe('onboarding tour', () => {
     await page.keyboard.press('ArrowRight');
     await checkCard('properties', 3, kBasic.length);
     await highlights('task-panel');
+    await shot('tour-wide-light-properties');
 
     await button('Next').click();
     await checkCard('projects', 4, kBasic.length);
