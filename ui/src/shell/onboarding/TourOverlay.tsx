@@ -103,17 +103,19 @@ function StepCard({ store, step, index, count, cardRef, beside, style }: StepCar
               <span key={dot} className={dot === index ? 'current' : ''} />
             ))}
           </span>
-          <button type="button" className="tour-skip" onClick={() => store.dismiss()}>
-            {t('onboarding.skip')}
-          </button>
-          {index > 0 && (
-            <button type="button" className="btn" onClick={() => store.back()}>
-              {t('onboarding.back')}
+          <span className="tour-actions">
+            <button type="button" className="tour-skip" onClick={() => store.dismiss()}>
+              {t('onboarding.skip')}
             </button>
-          )}
-          <button type="button" className="btn btn-primary" onClick={() => store.next()}>
-            {last ? t('onboarding.done') : t('onboarding.next')}
-          </button>
+            {index > 0 && (
+              <button type="button" className="btn" onClick={() => store.back()}>
+                {t('onboarding.back')}
+              </button>
+            )}
+            <button type="button" className="btn btn-primary" onClick={() => store.next()}>
+              {last ? t('onboarding.done') : t('onboarding.next')}
+            </button>
+          </span>
         </div>
       </div>
     </div>
