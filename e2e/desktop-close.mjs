@@ -38,6 +38,12 @@ async function storedLength() {
   return best;
 }
 
+// The first-start tour would cover the document the test clicks into: the
+// workspace starts with both tours done, set through the engine's settings.
+for (const setting of ['onboardingBasicDone', 'onboardingAdvancedDone']) {
+  await run(veltra, ['settings', 'set', setting, 'true', '--data-dir', dataDir]);
+}
+
 const engine = spawn(veltra, ['--data-dir', dataDir], { stdio: ['ignore', 'pipe', 'pipe'] });
 let log = '';
 engine.stdout.on('data', (chunk) => (log += chunk));

@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+import { channelRequests } from './channel.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 
@@ -13,8 +14,27 @@ export function freshDir(prefix) {
   return mkdtempSync(join(tmpdir(), prefix));
 }
 
-/** Runs the engine until `stop`; resolves once it printed its address. */
-export async function startEngine(dataDir = freshDir('veltra-e2e-data-')) {
+/**
+ * Loads the workspace of the engine at `url` and marks both guided tours done,
+ * so that no page opened on it starts the first-start tour over what a test
+ * looks at. A workspace that cannot load is left alone (its page shows the
+ * load error).
+ */
+export async function markToursDone(url) {
+  const [, snapshot] = await channelRequests(url, [{ op: 'hydrate' }, { op: 'query.snapshot' }]);
+  if (!snapshot.hydrated) return;
+  await channelRequests(url, [
+    { op: 'setOnboardingDone', args: { tour: 'basic' } },
+    { op: 'setOnboardingDone', args: { tour: 'advanced' } },
+  ]);
+}
+
+/**
+ * Runs the engine until `stop`; resolves once it printed its address and, unless
+ * `freshTour` asks for a workspace that still has its tours to show, once both
+ * tours are marked done.
+ */
+export async function startEngine(dataDir = freshDir('veltra-e2e-data-'), { freshTour = false } = {}) {
   const binary = process.env.VELTRA_BIN ?? join(root, 'build-test/src/host/veltra');
   const args = ['serve', '--port', '0', '--data-dir', dataDir];
   // VELTRA_UI_DIR serves the interface from disk instead of the compiled-in copy.
@@ -51,6 +71,14 @@ export async function startEngine(dataDir = freshDir('veltra-e2e-data-')) {
       child.kill('SIGTERM');
       setTimeout(() => child.kill('SIGKILL'), 5000).unref();
     });
+  if (!freshTour) {
+    try {
+      await markToursDone(url);
+    } catch (error) {
+      await stop();
+      throw new Error(`could not mark the tours done: ${error.message}\n${log}`);
+    }
+  }
   return { url, dataDir, stop, log: () => log };
 }
 
@@ -159,10 +187,11 @@ export function engineRequest(page, op, args = {}) {
 /**
  * Starts an engine on a fresh data directory and opens its interface in a
  * fresh browser, resolved once the seeded sidebar shows. `prepare` runs on the
- * page before it loads (permissions, init scripts).
+ * page before it loads (permissions, init scripts); `freshTour` keeps the
+ * first-start tour (see `startEngine`).
  */
-export async function startApp({ browser: browserOptions = {}, prepare } = {}) {
-  const engine = await startEngine();
+export async function startApp({ browser: browserOptions = {}, prepare, freshTour = false } = {}) {
+  const engine = await startEngine(undefined, { freshTour });
   const browser = await openBrowser(browserOptions);
   const { page } = browser;
   if (prepare) await prepare(page);

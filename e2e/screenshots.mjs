@@ -20,7 +20,7 @@ try {
   await eventually(async () => (await page.locator('.tree-row[aria-current=page]').textContent()).includes('Website Redesign'), 'project');
   await page.waitForTimeout(500);
   await shot('01-sidebar-system');
-  await page.getByRole('button', { name: 'Settings' }).click();
+  await page.getByRole('button', { name: 'Settings', exact: true }).click();
   await page.getByRole('dialog', { name: 'Settings' }).getByRole('button', { name: 'Dark' }).click();
   await page.keyboard.press('Escape');
   await page.waitForTimeout(300);
@@ -44,7 +44,7 @@ try {
   await shot('04-color-menu');
   await page.keyboard.press('Escape');
 
-  await page.getByRole('button', { name: 'Settings' }).click();
+  await page.getByRole('button', { name: 'Settings', exact: true }).click();
   await page.getByRole('dialog', { name: 'Settings' }).getByRole('button', { name: 'Light' }).click();
   await page.waitForTimeout(300);
   await shot('05-settings-light');

@@ -41,6 +41,11 @@ echo "$?" >"$work/exit-code"
 INSIDE
 chmod +x "$work/inside.sh"
 
+# The window must show the workspace itself, not the first-start tour over it.
+for setting in onboardingBasicDone onboardingAdvancedDone; do
+  "$veltra" settings set "$setting" true --data-dir "$work/data" >/dev/null
+done
+
 # Software rendering: a virtual display has no GPU.
 export WEBKIT_DISABLE_COMPOSITING_MODE=1 WEBKIT_DISABLE_DMABUF_RENDERER=1 LIBGL_ALWAYS_SOFTWARE=1
 xvfb-run -a -s "-screen 0 1400x900x24" "$work/inside.sh" "$veltra" "$work" "$shot"

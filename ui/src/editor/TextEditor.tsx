@@ -156,6 +156,7 @@ export function TextEditor({ projectId, onTaskClick }: TextEditorProps) {
     <div
       className="text-editor"
       data-editor-project={projectId}
+      data-tour="editor"
       ref={holder}
       onMouseDown={gutter.onMouseDown}
       onClick={handleClick}

@@ -8,6 +8,7 @@ import { CommandPaletteProvider } from '../search/CommandPalette';
 import { ShellDialogsProvider } from './dialogs/ShellDialogs';
 import { useLongPressContextMenu } from './frame/useLongPressContextMenu';
 import { Frame } from './Frame';
+import { TourProvider } from './onboarding/TourProvider';
 import { reportFailure } from './reportFailure';
 import { useReminderNotifications } from './reminders/reminderNotifications';
 
@@ -79,10 +80,12 @@ export function App() {
   if (hydrationError) return <LoadError />;
   if (!hydrated) return <div className="center-screen">{t('common.loading')}</div>;
   return (
-    <ShellDialogsProvider>
-      <CommandPaletteProvider>
-        <Frame />
-      </CommandPaletteProvider>
-    </ShellDialogsProvider>
+    <TourProvider>
+      <ShellDialogsProvider>
+        <CommandPaletteProvider>
+          <Frame />
+        </CommandPaletteProvider>
+      </ShellDialogsProvider>
+    </TourProvider>
   );
 }

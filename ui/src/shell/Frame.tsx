@@ -13,6 +13,7 @@ import { Icon } from './Icon';
 import { MainArea } from './MainArea';
 import { useShownProjectId } from './navigation/shownProject';
 import { useHashRoute } from './navigation/useHashRoute';
+import { useTourStart } from './onboarding/TourProvider';
 import { Sidebar } from './sidebar/Sidebar';
 import { taskProgress } from './sidebar/ProgressRing';
 import { TaskPanel } from '../tasks/panel/TaskPanel';
@@ -61,6 +62,11 @@ export function Frame() {
     setDrawerOpen(false);
     setTaskDrawerOpen(false);
   }, [view, activeProjectId, setDrawerOpen, setTaskDrawerOpen]);
+  // A tour points at the page itself: the drawers close as it starts.
+  useTourStart(() => {
+    setDrawerOpen(false);
+    setTaskDrawerOpen(false);
+  });
 
   const textProject = project && project.kind !== 'canvas' ? project : undefined;
   useDrawerOnTaskPick(textProject?.id ?? null, narrow, () => setTaskDrawerOpen(true));

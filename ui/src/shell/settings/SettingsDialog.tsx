@@ -1,5 +1,5 @@
 // The settings dialog: appearance, language, the time zone of dates, task
-// lists and colours, reminders, backups and the assistant bridge.
+// lists and colours, reminders, the tours, backups and the assistant bridge.
 // Every choice is stored at once through the engine.
 import { useState } from 'react';
 import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
@@ -10,6 +10,7 @@ import { ColorDialog } from './ColorDialog';
 import { DataSection } from './DataSection';
 import { McpSection } from './McpSection';
 import { NotificationsSection } from './NotificationsSection';
+import { OnboardingSection } from './OnboardingSection';
 import { SettingsSwitch } from './SettingsSwitch';
 import { reportFailure } from '../reportFailure';
 import { zoneLabel } from './zoneLabel';
@@ -132,6 +133,8 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
       <TasksSection />
 
       <NotificationsSection />
+
+      <OnboardingSection onClose={onClose} />
 
       <DataSection />
 

@@ -10,9 +10,19 @@ import { useCommandPalette } from '../../search/CommandPalette';
 import { SidebarTree } from './SidebarTree';
 import './Sidebar.css';
 
-function NavButton({ icon, label, active, onClick, suffix }: { icon: IconName; label: string; active: boolean; onClick: () => void; suffix?: string }) {
+interface NavButtonProps {
+  icon: IconName;
+  label: string;
+  active: boolean;
+  onClick: () => void;
+  suffix?: string;
+  /** What the guided tour calls this button (`data-tour`). */
+  tour?: string;
+}
+
+function NavButton({ icon, label, active, onClick, suffix, tour }: NavButtonProps) {
   return (
-    <button type="button" className={`nav-button${active ? ' active' : ''}`} aria-current={active ? 'page' : undefined} onClick={onClick}>
+    <button type="button" className={`nav-button${active ? ' active' : ''}`} aria-current={active ? 'page' : undefined} data-tour={tour} onClick={onClick}>
       <Icon name={icon} size={16} />
       <span className="nav-label">{label}</span>
       {suffix && <span className="nav-suffix">{suffix}</span>}
@@ -47,11 +57,12 @@ export function Sidebar() {
         <span className="brand-name">Veltra</span>
       </div>
       <div className="sidebar-nav">
-        <NavButton icon="dashboard" label={t('nav.dashboard')} active={current('dashboard')} onClick={() => navigateTo(DASHBOARD_LINK)} />
-        <NavButton icon="list" label={t('nav.allTasks')} active={current('allTasks')} onClick={() => navigateTo(ALL_TASKS_LINK)} />
-        <NavButton icon="calendar" label={t('daily.navLabel')} active={false} onClick={openToday} />
+        <NavButton icon="dashboard" tour="dashboard" label={t('nav.dashboard')} active={current('dashboard')} onClick={() => navigateTo(DASHBOARD_LINK)} />
+        <NavButton icon="list" tour="all-tasks" label={t('nav.allTasks')} active={current('allTasks')} onClick={() => navigateTo(ALL_TASKS_LINK)} />
+        <NavButton icon="calendar" tour="daily-notes" label={t('daily.navLabel')} active={false} onClick={openToday} />
         <NavButton
           icon="split"
+          tour="decomposition"
           label={t('nav.decompose')}
           active={current('decompose')}
           suffix={decomposeCount > 0 ? `(${decomposeCount})` : undefined}
@@ -59,14 +70,14 @@ export function Sidebar() {
         />
       </div>
       <div className="sidebar-create">
-        <button type="button" className="dashed-button grow" onClick={() => dialogs.newProject()}>
+        <button type="button" className="dashed-button grow" data-tour="new-project" onClick={() => dialogs.newProject()}>
           <Icon name="plus" size={15} />
           {t('nav.newProject')}
         </button>
         <button type="button" className="dashed-button" title={t('nav.newFolder')} aria-label={t('nav.newFolder')} onClick={() => dialogs.newFolder()}>
           <Icon name="folderPlus" size={16} />
         </button>
-        <button type="button" className="dashed-button" title={t('nav.search')} aria-label={t('nav.search')} onClick={() => palette.open()}>
+        <button type="button" className="dashed-button" data-tour="search" title={t('nav.search')} aria-label={t('nav.search')} onClick={() => palette.open()}>
           <Icon name="search" size={16} />
         </button>
       </div>

@@ -127,7 +127,7 @@ export function TaskPanel({ project, onClose }: TaskPanelProps) {
   const nonDefault = !filtersAreDefault(filters);
 
   return (
-    <div className="task-panel-content">
+    <div className="task-panel-content" data-tour="task-panel">
       <div className="task-panel-head">
         <span className="task-panel-heading">
           <Icon name="list" size={16} />
