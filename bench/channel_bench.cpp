@@ -1,7 +1,9 @@
 // Round trips over the page channel of a whole engine (engine thread, storage
 // thread, WebSocket on a loopback port), as the interface makes them: a query,
 // and an op that changes state, whose state event is written just before its
-// reply. Every interface action that awaits its reply waits this long.
+// reply. Every interface action that awaits its reply waits this long. And a
+// save of one changed line in a 10,000-line document, whole or as its changed
+// block.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -41,10 +43,18 @@ class ServedWorkspace {
 
   // Sends one request and waits for its reply (state events read on the way).
   nlohmann::json call(const std::string& op, nlohmann::json args) {
+    return callText(op, args.dump());
+  }
+  // The same with the arguments as JSON text, as the page writes them.
+  nlohmann::json callText(const std::string& op, const std::string& args) {
     const int id = nextId_++;
-    page_.sendJson({{"id", id}, {"op", op}, {"args", std::move(args)}});
+    const std::string frame = R"({"id":)" + std::to_string(id) + R"(,"op":")" + op + R"(","args":)" + args + "}";
+    sentBytes_ = frame.size();
+    page_.send(frame);
     return page_.readReply(id);
   }
+  // The size of the last request's frame.
+  std::size_t sentBytes() const { return sentBytes_; }
   const std::string& projectId() const { return projectId_; }
 
  private:
@@ -52,6 +62,7 @@ class ServedWorkspace {
   testing::WsClient page_;
   std::string projectId_;
   int nextId_ = 1;
+  std::size_t sentBytes_ = 0;
 };
 
 ServedWorkspace& served(std::int64_t projects) {
@@ -90,12 +101,110 @@ void BM_RenameRoundTrip(benchmark::State& state) {
   countReplies(state, failures);
 }
 
+constexpr int kLines = 10'000;
+constexpr int kTaskEvery = 20;  // one line in 20 holds a task span
+
+// Line `line` of a long document, as the editor writes its JSON, holding
+// `edit` on the changed line.
+std::string lineJson(int line, int edit) {
+  nlohmann::json inlines = nlohmann::json::array(
+      {{{"type", "text"}, {"text", "Line " + std::to_string(line) + " of the long document, edit " +
+                                      std::to_string(edit) + ", with some words. "}}});
+  if (line % kTaskEvery == 0) {
+    const std::string id = std::to_string(line);
+    inlines.push_back({{"type", "text"}, {"text", "Task on line " + id},
+                       {"marks", {{{"type", "taskHighlight"}, {"attrs", {{"taskId", "task-" + id}, {"markId", "mark-" + id}}}}}}});
+  }
+  return nlohmann::json{{"type", "paragraph"}, {"content", std::move(inlines)}}.dump();
+}
+
+// An open text project of 10,000 lines (500 task spans) in the small
+// workspace, its first whole save stored.
+struct LongDocument {
+  ServedWorkspace& workspace;
+  std::string projectId;
+  std::string spans;  // the reported spans, as JSON text
+  std::int64_t version = 0;
+  std::int64_t revision = 0;
+
+  explicit LongDocument(ServedWorkspace& served) : workspace(served) {
+    projectId = workspace.call("addProject", {{"name", "Long document"}})["result"];
+    nlohmann::json list = nlohmann::json::array();
+    for (int line = 0; line < kLines; line += kTaskEvery) {
+      const std::string id = std::to_string(line);
+      const nlohmann::json span = {{"taskId", "task-" + id}, {"markId", "mark-" + id}, {"text", "Task on line " + id}};
+      workspace.call("addTask", {{"projectId", projectId}, {"taskId", span["taskId"]}, {"text", span["text"]}, {"markId", span["markId"]}});
+      list.push_back(span);
+    }
+    spans = list.dump();
+    version = workspace.call("document.open", {{"projectId", projectId}, {"clientId", "bench"}})["result"]["version"];
+    revision = workspace.callText("document.save", saveArgs(0))["result"]["revision"];
+  }
+
+  // The arguments of a whole save with line kLines / 2 holding `edit`.
+  std::string saveArgs(int edit) const {
+    std::string content = R"({"type":"doc","content":[)";
+    for (int line = 0; line < kLines; ++line) {
+      if (line > 0) content += ',';
+      content += lineJson(line, line == kLines / 2 ? edit : 0);
+    }
+    content += "]}";
+    return R"({"projectId":")" + projectId + R"(","version":)" + std::to_string(version) + R"(,"content":)" +
+           content + R"(,"spans":)" + spans + "}";
+  }
+};
+
+void countSaves(benchmark::State& state, ServedWorkspace& workspace, std::int64_t failures) {
+  state.counters["failed"] = static_cast<double>(failures);
+  state.counters["sent_KiB"] = static_cast<double>(workspace.sentBytes()) / 1024.0;
+}
+
+// One changed line of a 10,000-line document saved whole (the page's join of
+// its kept block texts is made before the timed region).
+void BM_SaveWhole10kLines(benchmark::State& state) {
+  ServedWorkspace& workspace = served(10);
+  LongDocument document(workspace);
+  std::int64_t failures = 0;
+  // Two versions alternate, as typing changes the line between saves.
+  const std::string versions[] = {document.saveArgs(1), document.saveArgs(2)};
+  int edit = 0;
+  for (auto _ : state) {
+    const auto reply = workspace.callText("document.save", versions[edit++ % 2]);
+    if (!reply["result"].value("saved", false)) ++failures;
+  }
+  countSaves(state, workspace, failures);
+}
+
+// The same change as its one changed block on top of the last save.
+void BM_SaveBlocks10kLines(benchmark::State& state) {
+  ServedWorkspace& workspace = served(10);
+  LongDocument document(workspace);
+  std::int64_t failures = 0;
+  int edit = 1;
+  for (auto _ : state) {
+    const std::string args = R"({"projectId":")" + document.projectId + R"(","version":)" +
+                             std::to_string(document.version) + R"(,"base":)" + std::to_string(document.revision) +
+                             R"(,"count":)" + std::to_string(kLines) + R"(,"changes":[{"from":)" +
+                             std::to_string(kLines / 2) + R"(,"to":)" + std::to_string(kLines / 2 + 1) +
+                             R"(,"blocks":[)" + lineJson(kLines / 2, edit++) + R"(]}],"spans":)" + document.spans + "}";
+    const auto reply = workspace.callText("document.saveBlocks", args);
+    if (!reply["result"].value("saved", false)) {
+      ++failures;
+      continue;
+    }
+    document.revision = reply["result"]["revision"];
+  }
+  countSaves(state, workspace, failures);
+}
+
 void sizes(benchmark::internal::Benchmark* bench) {
   bench->Arg(10)->Arg(10'000)->ArgName("projects")->UseRealTime()->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(BM_QueryRoundTrip)->Apply(sizes);
 BENCHMARK(BM_RenameRoundTrip)->Apply(sizes);
+BENCHMARK(BM_SaveWhole10kLines)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBlocks10kLines)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace veltra::bench

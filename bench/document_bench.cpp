@@ -4,6 +4,7 @@
 // parsed, the document kept as text in the store, the task records checked
 // against the spans the editor reported).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/json_text.h"
+#include "documents/block_document.h"
 #include "documents/detached_task_registry.h"
 #include "documents/markdown_export.h"
 #include "documents/markdown_import.h"
@@ -156,6 +158,51 @@ void BM_SaveAndReconcile10kLines(benchmark::State& state) {
   state.counters["tasks"] = static_cast<double>(first.spans.size());
 }
 
+// The same change saved as its one changed block (`document.saveBlocks`):
+// the message parsed, the block spliced into the stored text of the last save
+// (BlockDocument), the document stored, the tasks reconciled.
+void BM_SaveBlocksAndReconcile10kLines(benchmark::State& state) {
+  WorkspaceShape shape;
+  shape.projects = 10;
+  shape.tasks = 100;
+  const auto database = benchDataDirectory() / "work-document-save-blocks.sqlite";
+  copyDatabase(workspaceDatabase(shape, benchDataDirectory()), database);
+  EngineHarness engine(database, shape.timezone);
+  engine.hydrate();
+  ProjectStore& store = engine.store();
+  const std::string projectId = store.addProject("Long document");
+  const SaveMessage first = saveMessage(projectId, 0);
+  for (const TaskSpan& span : first.spans) store.addTask(projectId, span.taskId, span.text, span.markId);
+  std::optional<BlockDocument> stored = BlockDocument::fromJson(json::parse(first.frame)["args"]["content"]);
+  store.updateProjectContent(projectId, stored->text());
+  engine.settle();
+  DetachedTaskRegistry registry;
+
+  // The changed line is block kLines / 2 + 1 (after the title heading).
+  const json whole = json::parse(saveMessage(projectId, 1).frame);
+  const json& changed = whole["args"]["content"]["content"][kLines / 2 + 1];
+  json message = {{"id", 1}, {"op", "document.saveBlocks"}, {"args", whole["args"]}};
+  message["args"].erase("content");
+  message["args"]["changes"] = json::array({{{"from", kLines / 2 + 1}, {"to", kLines / 2 + 2}, {"blocks", {changed}}}});
+  const std::string frame = message.dump();
+  const BlockDocument::Relabel noMentions = [](const json&) { return std::optional<json>(); };
+  for (auto _ : state) {
+    const json parsed = json::parse(frame);
+    const json& change = parsed["args"]["changes"][0];
+    const std::vector<BlockReplacement> changes = {
+        {change["from"].get<std::size_t>(), change["to"].get<std::size_t>(), change["blocks"].get<std::vector<json>>()}};
+    stored = stored->withReplaced(changes, noMentions);
+    store.updateProjectContent(projectId, stored->text());
+    auto result = reconcileTasks(store, registry, projectId, first.spans);
+    benchmark::DoNotOptimize(result);
+    state.PauseTiming();
+    engine.settle();
+    state.ResumeTiming();
+  }
+  state.counters["message_KiB"] = static_cast<double>(frame.size()) / 1024.0;
+  state.counters["document_KiB"] = static_cast<double>(stored->text().str().size()) / 1024.0;
+}
+
 // Only the reconciliation (the `document.reconcileTasks` op after an edit).
 void BM_Reconcile10kLines(benchmark::State& state) {
   WorkspaceShape shape;
@@ -180,6 +227,7 @@ BENCHMARK(BM_MarkdownImport1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MarkdownExport1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DocToMarkdown1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAndReconcile10kLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBlocksAndReconcile10kLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Reconcile10kLines)->Unit(benchmark::kMicrosecond);
 
 }  // namespace veltra::bench

@@ -1,6 +1,7 @@
 // Workspace search on the large workspace: one keystroke's querySearch over
 // prepared entries beside the floor of a bare substring scan of the same
-// haystacks, and preparing the entries (cold, with warm document indexes,
+// haystacks, the palette's keystrokes while typing (each narrowed from the
+// previous one), and preparing the entries (cold, with warm document indexes,
 // and again after one edit).
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "core/store_state.h"
 #include "documents/search.h"
 #include "documents/search_entry_cache.h"
+#include "documents/search_session.h"
 #include "documents/text_collation.h"
 #include "workspace_generator.h"
 
@@ -79,6 +81,36 @@ void BM_SubstringFloor(benchmark::State& state) {
   state.counters["matches"] = static_cast<double>(matches);
 }
 
+// "budget review" typed key by key (a trailing space trims away).
+const std::vector<std::string> kTyped = {"b",      "bu",       "bud",       "budg",       "budge",
+                                         "budget", "budget r", "budget re", "budget review"};
+
+// One keystroke of the palette: the search for kTyped[k] right after the one
+// for kTyped[k - 1] (for the first key, after the palette opened).
+void BM_TypingSearch(benchmark::State& state) {
+  const StoreState& store = loaded(state.range(0)).state;
+  const auto key = static_cast<std::size_t>(state.range(1));
+  SearchSession session;
+  session.search(store, "", "en", 6);  // the palette opening prepares the entries
+  std::size_t scanned = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    session.search(store, key == 0 ? "" : kTyped[key - 1], "en", 6);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(session.search(store, kTyped[key], "en", 6).data());
+    scanned = session.lastScanned();
+  }
+  state.SetLabel(kTyped[key]);
+  state.counters["scanned"] = static_cast<double>(scanned);
+}
+
+void typingArgs(benchmark::internal::Benchmark* bench) {
+  for (std::int64_t shape : {0, 1}) {
+    for (std::int64_t key = 0; key < static_cast<std::int64_t>(kTyped.size()); ++key) bench->Args({shape, key});
+  }
+  bench->Unit(benchmark::kMillisecond);
+}
+
 void queryArgs(benchmark::internal::Benchmark* bench) {
   for (std::int64_t shape : {0, 1}) {
     for (std::int64_t query = 0; query < static_cast<std::int64_t>(kQueries.size()); ++query) {
@@ -133,6 +165,7 @@ void shapeArgs(benchmark::internal::Benchmark* bench) {
 
 BENCHMARK(BM_QuerySearch)->Apply(queryArgs);
 BENCHMARK(BM_SubstringFloor)->Apply(queryArgs);
+BENCHMARK(BM_TypingSearch)->Apply(typingArgs);
 BENCHMARK(BM_BuildEntries_Cold)->Apply(shapeArgs)->Iterations(3);
 BENCHMARK(BM_BuildEntries_WarmIndexes)->Apply(shapeArgs);
 BENCHMARK(BM_RebuildAfterOneEdit)->Apply(shapeArgs);

@@ -29,8 +29,30 @@ async function typeQuery(query) {
   await eventually(async () => (await rows().count()) > 0 && !(await palette().locator('.palette-empty').count()), `hits for ${query}`);
 }
 
+// Every query.search for a typed query the page sends on its own channel,
+// with how many of those were unanswered when it went out (the empty query
+// sent on opening, to prepare the entries, is not one of them).
+const searches = [];
+
+function watchSearches(page) {
+  page.on('websocket', (socket) => {
+    const unanswered = new Set();
+    socket.on('framesent', ({ payload }) => {
+      const message = JSON.parse(String(payload));
+      if (message.op !== 'query.search' || message.args.query === '') return;
+      searches.push({ query: message.args.query, unanswered: unanswered.size });
+      unanswered.add(message.id);
+    });
+    socket.on('framereceived', ({ payload }) => {
+      const text = String(payload);
+      if (!text.startsWith('{"id"')) return;
+      unanswered.delete(JSON.parse(text).id);
+    });
+  });
+}
+
 before(async () => {
-  app = await startApp();
+  app = await startApp({ prepare: watchSearches });
   page = app.page;
 
   // A long document with a heading far from both its start and its end.
@@ -128,6 +150,20 @@ describe('command palette', () => {
     await input().fill('zephyr');
     await eventually(async () => (await rows().count()) === 5, 'all five rows again');
     assert.equal(await selectedKind(), 'project');
+    await page.keyboard.press('Escape');
+    await palette().waitFor({ state: 'detached' });
+  });
+
+  test('typing quickly keeps one search in flight and shows the last query', async () => {
+    await openPalette();
+    searches.length = 0;
+    await page.keyboard.type('zephyr atlas');
+    await eventually(async () => (await groupHeadings()).join() === 'Projects,Headings', 'the hits of the whole query');
+    assert.equal(await rows().nth(0).locator('.palette-label').textContent(), 'Zephyr Atlas');
+    const typed = [...searches];
+    assert.ok(typed.length > 0 && typed.length <= 'zephyr atlas'.length, JSON.stringify(typed));
+    assert.deepEqual(typed.filter((search) => search.unanswered > 0), [], 'a search sent while another was unanswered');
+    assert.equal(typed.at(-1).query, 'zephyr atlas');
     await page.keyboard.press('Escape');
     await palette().waitFor({ state: 'detached' });
   });

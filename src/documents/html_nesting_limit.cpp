@@ -165,7 +165,7 @@ std::string limitHtmlNesting(std::string_view html, const HtmlNestingLimits& lim
     std::size_t nameEnd = nameStart;
     while (nameEnd < html.size() && !isTagNameEnd(html[nameEnd])) ++nameEnd;
     std::string name(html.substr(nameStart, nameEnd - nameStart));
-    std::transform(name.begin(), name.end(), name.begin(), lowerAscii);
+    std::transform(name.begin(), name.end(), name.begin(), [](char c) { return lowerAscii(c); });
     std::size_t k = nameEnd;
     char quote = 0;
     for (; k < html.size(); ++k) {

@@ -100,13 +100,15 @@ struct MatchScore {
   bool subsequence = false;  // else one range covers the whole match
 };
 
-std::optional<MatchScore> scoreHaystack(std::u16string_view h, std::u16string_view q) {
+// `earliest`: where the first occurrence of `q` can start at the earliest (0
+// when nothing is known).
+std::optional<MatchScore> scoreHaystack(std::u16string_view h, std::u16string_view q, std::size_t earliest = 0) {
   if (q.empty()) return std::nullopt;
   const int hl = static_cast<int>(h.size());
   const int ql = static_cast<int>(q.size());
   if (h == q) return MatchScore{1000, 0, hl};
   const auto lengthBonus = [&] { return roundHalfUp(40.0 * ql / std::max(hl, 1)); };
-  if (const std::size_t found = h.find(q); found != std::u16string_view::npos) {
+  if (const std::size_t found = h.find(q, earliest); found != std::u16string_view::npos) {
     const int p = static_cast<int>(found);
     const int base = p == 0 ? 800 : (startsWordAfter(h[found - 1]) ? 600 : 400);
     return MatchScore{base + std::max(0, 30 - p) + lengthBonus(), p, p + ql};
@@ -198,14 +200,39 @@ std::vector<SearchEntry> buildSearchEntries(const std::vector<ProjectPtr>& proje
   return entries;
 }
 
-std::vector<SearchGroup> querySearch(const std::vector<SearchEntry>& entries, std::string_view query,
-                                     std::string_view locale, std::size_t hitsPerGroup) {
-  const std::string_view trimmed = trimText(query);
-  if (trimmed.empty()) return {};
-  const std::u16string q = lowerCaseUtf16(trimmed);
+std::u16string searchKey(std::string_view query) { return lowerCaseUtf16(trimText(query)); }
 
-  // One pass scores every entry; labels and ranges are made later, only for
-  // the hits that can be shown.
+std::vector<EntryMatch> matchEntries(const std::vector<SearchEntry>& entries, std::u16string_view key) {
+  std::vector<EntryMatch> matches;
+  if (key.empty()) return matches;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (const auto match = scoreHaystack(entries[i].haystackLower, key)) {
+      matches.push_back({static_cast<std::uint32_t>(i), match->score, match->firstStart, match->firstEnd,
+                         match->subsequence});
+    }
+  }
+  return matches;
+}
+
+std::vector<EntryMatch> narrowMatches(const std::vector<SearchEntry>& entries, const std::vector<EntryMatch>& earlier,
+                                      std::u16string_view key, std::size_t offset) {
+  std::vector<EntryMatch> matches;
+  if (key.empty()) return matches;
+  for (const EntryMatch& before : earlier) {
+    // The key's first occurrence holds the earlier key `offset` units in, so
+    // it starts no sooner than `offset` before the earlier key's first one.
+    const auto start = static_cast<std::size_t>(before.firstStart);
+    const std::size_t from = before.subsequence || start < offset ? 0 : start - offset;
+    if (const auto match = scoreHaystack(entries[before.index].haystackLower, key, from)) {
+      matches.push_back({before.index, match->score, match->firstStart, match->firstEnd, match->subsequence});
+    }
+  }
+  return matches;
+}
+
+std::vector<SearchGroup> rankMatches(const std::vector<SearchEntry>& entries, const std::vector<EntryMatch>& matches,
+                                     std::u16string_view key, std::string_view locale, std::size_t hitsPerGroup) {
+  // Labels and ranges are made only for the hits that can be shown.
   struct Candidate {
     const SearchEntry* entry;
     int score;
@@ -213,16 +240,19 @@ std::vector<SearchGroup> querySearch(const std::vector<SearchEntry>& entries, st
   };
   std::array<std::vector<Candidate>, kGroupOrder.size()> byKind;
   std::unordered_set<std::string_view> projectsWithOtherHits;
-  for (const SearchEntry& entry : entries) {
-    const auto match = scoreHaystack(entry.haystackLower, q);
-    if (!match) continue;
+  // A project's entries lie together, so most inserts would repeat the last.
+  const std::string* lastProjectWithHit = nullptr;
+  for (const EntryMatch& match : matches) {
+    const SearchEntry& entry = entries[match.index];
     int labelLength = entry.haystackUtf16Length;
     if (entry.kind == SearchKind::Text) {
-      labelLength = snippetLength(entry.haystackUtf16Length, match->firstStart, match->firstEnd);
-    } else if (entry.kind != SearchKind::Folder && entry.projectId) {
+      labelLength = snippetLength(entry.haystackUtf16Length, match.firstStart, match.firstEnd);
+    } else if (entry.kind != SearchKind::Folder && entry.projectId &&
+               (!lastProjectWithHit || *entry.projectId != *lastProjectWithHit)) {
       projectsWithOtherHits.insert(*entry.projectId);
+      lastProjectWithHit = &*entry.projectId;
     }
-    byKind[static_cast<std::size_t>(entry.kind)].push_back({&entry, match->score + entry.weight, labelLength});
+    byKind[static_cast<std::size_t>(entry.kind)].push_back({&entry, match.score + entry.weight, labelLength});
   }
   std::erase_if(byKind[static_cast<std::size_t>(SearchKind::Text)], [&](const Candidate& candidate) {
     return projectsWithOtherHits.contains(*candidate.entry->projectId);
@@ -249,7 +279,7 @@ std::vector<SearchGroup> querySearch(const std::vector<SearchEntry>& entries, st
     std::vector<SearchHit> hits;
     hits.reserve(candidates.size());
     for (const Candidate& candidate : candidates) {
-      auto match = matchHaystack(candidate.entry->haystackLower, q);
+      auto match = matchHaystack(candidate.entry->haystackLower, key);
       SearchHit hit{candidate.entry, candidate.score, candidate.entry->title, std::move(match->ranges)};
       if (kind == SearchKind::Text) std::tie(hit.label, hit.labelRanges) = snippet(candidate.entry->haystack, hit.labelRanges);
       hits.push_back(std::move(hit));
@@ -267,6 +297,12 @@ std::vector<SearchGroup> querySearch(const std::vector<SearchEntry>& entries, st
     groups.push_back({kind, std::move(best)});
   }
   return groups;
+}
+
+std::vector<SearchGroup> querySearch(const std::vector<SearchEntry>& entries, std::string_view query,
+                                     std::string_view locale, std::size_t hitsPerGroup) {
+  const std::u16string key = searchKey(query);
+  return rankMatches(entries, matchEntries(entries, key), key, locale, hitsPerGroup);
 }
 
 json toJson(const std::vector<SearchGroup>& groups) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,8 +77,40 @@ void appendFolderSearchEntry(const Folder& folder, std::vector<SearchEntry>& ent
 // Hits grouped by kind (project, heading, task, text, folder), best first, at
 // most `hitsPerGroup` each. A document text hit is dropped when its project
 // already has another hit. `locale` orders equal scores of equal length.
+// The same as rankMatches over matchEntries for searchKey(query).
 std::vector<SearchGroup> querySearch(const std::vector<SearchEntry>& entries, std::string_view query,
                                      std::string_view locale, std::size_t hitsPerGroup = 6);
+
+// The query as matching sees it: trimmed, then lower-cased. Empty matches
+// nothing.
+std::u16string searchKey(std::string_view query);
+
+// An entry that matched a key: its score before the kind's weight and its
+// first matched range, in UTF-16 units of the entry's text.
+struct EntryMatch {
+  std::uint32_t index = 0;  // into the entries matched
+  int score = 0;
+  int firstStart = 0;
+  int firstEnd = 0;
+  bool subsequence = false;  // else [firstStart, firstEnd) is the whole match
+};
+
+// Every entry that `key` (a searchKey) matches, in entry order.
+std::vector<EntryMatch> matchEntries(const std::vector<SearchEntry>& entries, std::u16string_view key);
+
+// What matchEntries(entries, key) answers, found by looking only at
+// `earlier`: the matches, over the same entries, of a non-empty key that
+// occurs in `key` at `offset`. Every entry that `key` matches, that key
+// matches too (a substring of `key` occurs wherever `key` does, and is a
+// subsequence wherever `key` is one), and `key` cannot start more than
+// `offset` units before that key's first occurrence.
+std::vector<EntryMatch> narrowMatches(const std::vector<SearchEntry>& entries, const std::vector<EntryMatch>& earlier,
+                                      std::u16string_view key, std::size_t offset);
+
+// The groups querySearch answers, from the matches of `key` among `entries`
+// (as matchEntries gives them, in entry order).
+std::vector<SearchGroup> rankMatches(const std::vector<SearchEntry>& entries, const std::vector<EntryMatch>& matches,
+                                     std::u16string_view key, std::string_view locale, std::size_t hitsPerGroup = 6);
 
 // The groups as sent to the interface.
 nlohmann::json toJson(const std::vector<SearchGroup>& groups);

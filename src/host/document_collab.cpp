@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <random>
 
 #include "core/project_store.h"
 #include "documents/document_cleaning.h"
@@ -10,6 +11,14 @@
 
 namespace veltra {
 namespace {
+
+// Revisions of one run of the engine follow each other from a random start,
+// so a page still holding one from an earlier run cannot name a later save.
+std::int64_t firstRevision() {
+  std::random_device random;
+  const std::uint64_t high = random();
+  return static_cast<std::int64_t>(((high << 32) | random()) & ((std::uint64_t{1} << 48) - 1)) + 1;
+}
 
 // {"steps":[…],"clientIds":[…]} of a run of steps.
 nlohmann::json runJson(const StepRun& run) {
@@ -26,6 +35,7 @@ nlohmann::json runJson(const StepRun& run) {
 
 DocumentCollab::DocumentCollab(ProjectStore& store)
     : store_(store),
+      nextRevision_(firstRevision()),
       storeSubscription_(store.subscribe(
           [this](const StoreState&, const StoreState& after) { onStoreChange(after); })) {}
 
@@ -126,7 +136,10 @@ std::optional<nlohmann::json> DocumentCollab::stepsSince(const std::string& proj
 
 void DocumentCollab::save(const std::string& projectId, JsonText content) {
   const auto it = open_.find(projectId);
-  if (it != open_.end()) it->second.stored = content;
+  if (it != open_.end()) {
+    it->second.stored = content;
+    it->second.blocks.reset();
+  }
   // The store keeps the same buffer, so the change below is known as ours.
   store_.updateProjectContent(projectId, std::move(content));
   if (it == open_.end()) return;
@@ -137,10 +150,28 @@ void DocumentCollab::save(const std::string& projectId, JsonText content) {
                                      {"version", version}}));
 }
 
+std::optional<std::int64_t> DocumentCollab::save(const std::string& projectId, BlockDocument blocks) {
+  save(projectId, blocks.text());
+  const auto it = open_.find(projectId);
+  if (it == open_.end() || !it->second.stored.sameBuffer(blocks.text())) return std::nullopt;
+  it->second.blocks = std::move(blocks);
+  it->second.revision = nextRevision_++;
+  return it->second.revision;
+}
+
+const BlockDocument* DocumentCollab::savedBlocks(const std::string& projectId, std::int64_t revision) const {
+  const auto it = open_.find(projectId);
+  if (it == open_.end() || !it->second.blocks || it->second.revision != revision) return nullptr;
+  const ProjectPtr project = store_.state().findProject(projectId);
+  if (!project || !project->content.sameBuffer(it->second.blocks->text())) return nullptr;
+  return &*it->second.blocks;
+}
+
 void DocumentCollab::onStoreChange(const StoreState& after) {
   for (auto& [projectId, document] : open_) {
     const ProjectPtr project = after.findProject(projectId);
     if (!project || project->content.sameBuffer(document.stored)) continue;
+    document.blocks.reset();
     document.stored = project->content;
     authority_.restart(projectId);
     sendToViewers(projectId,

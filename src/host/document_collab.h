@@ -11,6 +11,7 @@
 
 #include "core/json_text.h"
 #include "core/subscription.h"
+#include "documents/block_document.h"
 #include "documents/step_authority.h"
 #include "host/channel_peer.h"
 
@@ -57,6 +58,13 @@ class DocumentCollab {
   bool isOpen(const std::string& projectId) const;
   // Stores `content` as the document at the current version.
   void save(const std::string& projectId, JsonText content);
+  // The same for a document whose blocks are known; while the project is
+  // open, answers the stored document's revision, a number never answered
+  // before (nor, but by a chance of 2^-48, by an earlier run of the engine).
+  std::optional<std::int64_t> save(const std::string& projectId, BlockDocument blocks);
+  // The stored document of an open project when it is still the one saved as
+  // `revision`, else null. Valid until the next change of the store.
+  const BlockDocument* savedBlocks(const std::string& projectId, std::int64_t revision) const;
 
  private:
   struct Viewer {
@@ -67,6 +75,8 @@ class DocumentCollab {
   struct OpenDocument {
     std::vector<Viewer> viewers;
     JsonText stored;  // the stored document as these editors last saw it
+    std::optional<BlockDocument> blocks;  // `stored`'s blocks, when a save of them stored it
+    std::int64_t revision = 0;            // of `blocks`
   };
 
   void onStoreChange(const StoreState& after);
@@ -75,6 +85,7 @@ class DocumentCollab {
   ProjectStore& store_;
   StepAuthority authority_;
   std::unordered_map<std::string, OpenDocument> open_;
+  std::int64_t nextRevision_;
   Subscription storeSubscription_;
 };
 

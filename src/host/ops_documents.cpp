@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/project_store.h"
+#include "documents/block_document.h"
 #include "documents/detached_task_registry.h"
 #include "documents/mention_labels.h"
 #include "documents/task_reconcile.h"
@@ -45,9 +46,49 @@ bool isStale(const OpArgs& args, const DocumentCollab& collab, const std::string
   return args.has("version") && !collab.isCurrent(projectId, args.integer("version"));
 }
 
+// `changes`: [{from, to, blocks}], ranges of the base document's blocks.
+std::vector<BlockReplacement> changesArg(const OpArgs& args) {
+  const nlohmann::json& list = args.array("changes");
+  std::vector<BlockReplacement> changes;
+  changes.reserve(list.size());
+  const auto index = [](const nlohmann::json& change, const char* field) -> std::size_t {
+    const auto it = change.find(field);
+    if (it == change.end() || !it->is_number_integer() || it->get<std::int64_t>() < 0) {
+      OpArgs::invalid("changes", std::string(field) + " must be a whole number from 0");
+    }
+    return it->get<std::size_t>();
+  };
+  for (const nlohmann::json& change : list) {
+    if (!change.is_object()) OpArgs::invalid("changes", "each change must be an object");
+    const auto blocks = change.find("blocks");
+    if (blocks == change.end() || !blocks->is_array()) OpArgs::invalid("changes", "blocks must be an array");
+    changes.push_back({index(change, "from"), index(change, "to"), blocks->get<std::vector<nlohmann::json>>()});
+  }
+  return changes;
+}
+
 const nlohmann::json kStaleReport = {
     {"removed", nlohmann::json::array()}, {"restored", nlohmann::json::array()},
     {"orphans", nlohmann::json::array()}, {"stale", true}};
+
+const nlohmann::json kNotSavedReport = [] {
+  nlohmann::json report = kStaleReport;
+  report["saved"] = false;
+  return report;
+}();
+
+// What a save answers once the document is stored: the reconciliation's
+// report, `saved`, and the stored document's `revision` when it has one.
+nlohmann::json savedReport(ProjectStore& store, DetachedTaskRegistry& registry, const std::string& projectId,
+                           const std::vector<TaskSpan>& spans, std::optional<std::int64_t> revision) {
+  nlohmann::json report = toJson(*reconcileTasks(store, registry, projectId, spans));
+  report["saved"] = true;
+  if (revision) report["revision"] = *revision;
+  return report;
+}
+
+constexpr const char* kNotTheBase =
+    "the stored document is not the one these blocks were computed from: save the whole document";
 
 void registerStepOps(OpTable& table, const std::shared_ptr<DocumentCollab>& collab) {
   table.addOutcome("document.open", [collab](const OpArgs& args) {
@@ -107,18 +148,43 @@ void registerDocumentOps(OpTable& table, const OpContext& context) {
     if (!store.state().findProject(projectId)) {
       return OpOutcome::failure("unknown project: " + projectId);
     }
+    std::optional<std::int64_t> revision;
     if (!args.has("version")) {
       store.updateProjectContent(projectId, JsonText::fromJson(content));
     } else if (isStale(args, *collab, projectId)) {
-      nlohmann::json report = kStaleReport;
-      report["saved"] = false;
-      return OpOutcome::success(std::move(report));
+      return OpOutcome::success(kNotSavedReport);
+    } else if (auto blocks = BlockDocument::fromJson(content)) {
+      // Stored with its blocks' places, so the next save can send only changed blocks.
+      revision = collab->save(projectId, std::move(*blocks));
     } else {
       collab->save(projectId, JsonText::fromJson(content));
     }
-    nlohmann::json report = toJson(*reconcileTasks(store, *registry, projectId, spans));
-    report["saved"] = true;
-    return OpOutcome::success(std::move(report));
+    return OpOutcome::success(savedReport(store, *registry, projectId, spans, revision));
+  });
+  // Stores the document saved as revision `base` with some of its top-level
+  // blocks replaced, then reconciles as document.save does. Refused, changing
+  // nothing, when the stored document is no longer that revision: the page
+  // then saves the whole document.
+  table.addOutcome("document.saveBlocks", [&store, registry, collab](const OpArgs& args) {
+    const std::string projectId = args.string("projectId");
+    const std::int64_t base = args.integer("base");
+    const std::int64_t count = args.integer("count");
+    const std::vector<BlockReplacement> changes = changesArg(args);
+    const std::vector<TaskSpan> spans = spansArg(args);
+    if (!store.state().findProject(projectId)) {
+      return OpOutcome::failure("unknown project: " + projectId);
+    }
+    if (isStale(args, *collab, projectId)) return OpOutcome::success(kNotSavedReport);
+    const BlockDocument* stored = collab->savedBlocks(projectId, base);
+    if (!stored || count < 0 || stored->blockCount() != static_cast<std::size_t>(count)) {
+      return OpOutcome::failure(kNotTheBase);
+    }
+    if (const auto why = BlockDocument::whyInvalid(changes, stored->blockCount())) OpArgs::invalid("changes", *why);
+    BlockDocument next = stored->withReplaced(changes, [&store](const nlohmann::json& doc) {
+      return withCurrentMentionLabels(doc, store.state());
+    });
+    const std::optional<std::int64_t> revision = collab->save(projectId, std::move(next));
+    return OpOutcome::success(savedReport(store, *registry, projectId, spans, revision));
   });
   table.addOutcome("document.reconcileTasks", [&store, registry, collab](const OpArgs& args) {
     const std::string projectId = args.string("projectId");

@@ -1,10 +1,11 @@
 // The workspace search of the channel. Entries are prepared once and reused
-// for every keystroke until projects or folders change.
+// for every keystroke until projects or folders change; a keystroke that
+// extends the query looks only at the previous keystroke's matches.
 #include <algorithm>
 #include <memory>
 
 #include "core/project_store.h"
-#include "documents/search_entry_cache.h"
+#include "documents/search_session.h"
 #include "host/channel_ops.h"
 
 namespace veltra {
@@ -44,13 +45,13 @@ std::size_t limitArg(const OpArgs& args) {
 
 void registerSearchOps(OpTable& table, const OpContext& context) {
   // Shared by the handler's copies; lives as long as the op table.
-  auto cache = std::make_shared<SearchEntryCache>();
-  table.add("query.search", [&store = context.store, cache](const OpArgs& args) -> nlohmann::json {
+  auto session = std::make_shared<SearchSession>();
+  table.add("query.search", [&store = context.store, session](const OpArgs& args) -> nlohmann::json {
     const std::string query = args.string("query");
     const std::vector<SearchKind> kinds = kindsArg(args);
     const std::size_t limit = limitArg(args);
     const StoreState& state = store.state();
-    std::vector<SearchGroup> groups = querySearch(cache->entriesFor(state), query, state.settings.language, limit);
+    std::vector<SearchGroup> groups = session->search(state, query, state.settings.language, limit);
     if (!kinds.empty()) {
       std::erase_if(groups, [&](const SearchGroup& group) {
         return std::find(kinds.begin(), kinds.end(), group.kind) == kinds.end();

@@ -2,34 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "documents/search_fixtures.h"
+
 namespace veltra {
 namespace {
 
-using nlohmann::json;
-
-ProjectPtr project(const std::string& id, const std::string& name, const std::string& text,
-                   const std::vector<std::string>& tasks = {}) {
-  Project value;
-  value.id = id;
-  value.name = name;
-  value.content = JsonText::fromJson(json{
-      {"type", "doc"},
-      {"content", json::array({json{{"type", "paragraph"}, {"content", json::array({json{{"type", "text"}, {"text", text}}})}}})}});
-  for (std::size_t i = 0; i < tasks.size(); ++i) {
-    Task task;
-    task.id = id + "-t" + std::to_string(i);
-    task.text = tasks[i];
-    value.tasks.push_back(std::make_shared<const Task>(task));
-  }
-  return std::make_shared<const Project>(std::move(value));
-}
-
-StoreState stateOf(ProjectList projects, FolderList folders = {}) {
-  StoreState state = StoreState::initial("en");
-  state.projects = std::make_shared<const ProjectList>(std::move(projects));
-  state.folders = std::make_shared<const FolderList>(std::move(folders));
-  return state;
-}
+using testing::searchProject;
+using testing::searchState;
 
 std::vector<std::string> keys(const std::vector<SearchEntry>& entries) {
   std::vector<std::string> out;
@@ -39,7 +18,7 @@ std::vector<std::string> keys(const std::vector<SearchEntry>& entries) {
 
 TEST(SearchEntryCache, ReusesEntriesUntilTheListsChange) {
   SearchEntryCache cache;
-  StoreState state = stateOf({project("a", "Alpha", "first"), project("b", "Beta", "second")});
+  StoreState state = searchState({searchProject("a", "Alpha", "first"), searchProject("b", "Beta", "second")});
   const auto& first = cache.entriesFor(state);
   EXPECT_EQ(keys(first), (std::vector<std::string>{"p:a=Alpha", "x:a=first", "p:b=Beta", "x:b=second"}));
   cache.entriesFor(state);
@@ -51,20 +30,20 @@ TEST(SearchEntryCache, ReusesEntriesUntilTheListsChange) {
 
 TEST(SearchEntryCache, RebuildMatchesAFreshBuildAfterEditsReordersAndRemovals) {
   SearchEntryCache cache;
-  const ProjectPtr a = project("a", "Alpha", "first", {"one"});
-  const ProjectPtr b = project("b", "Beta", "second");
-  const ProjectPtr c = project("c", "Gamma", "third", {"two", "  "});
-  cache.entriesFor(stateOf({a, b, c}));
+  const ProjectPtr a = searchProject("a", "Alpha", "first", {"one"});
+  const ProjectPtr b = searchProject("b", "Beta", "second");
+  const ProjectPtr c = searchProject("c", "Gamma", "third", {"two", "  "});
+  cache.entriesFor(searchState({a, b, c}));
 
   Folder folderValue;
   folderValue.id = "f";
   folderValue.name = "Shelf";
   const FolderPtr shelf = std::make_shared<const Folder>(folderValue);
   const std::vector<StoreState> steps = {
-      stateOf({c, project("b", "Beta renamed", "second"), a}),
-      stateOf({c, a}, {shelf}),
-      stateOf({project("a", "Alpha", "first", {"one", "three"}), c, b}, {shelf}),
-      stateOf({}),
+      searchState({c, searchProject("b", "Beta renamed", "second"), a}),
+      searchState({c, a}, {shelf}),
+      searchState({searchProject("a", "Alpha", "first", {"one", "three"}), c, b}, {shelf}),
+      searchState({}),
   };
   for (const StoreState& step : steps) {
     DocumentIndexCache fresh;

@@ -3,29 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "documents/search.h"
+#include "documents/search_fixtures.h"
 
 namespace veltra {
 namespace {
 
-using nlohmann::json;
-
-ProjectPtr project(const std::string& id, const std::string& name, const std::vector<std::string>& taskTexts,
-                   const std::string& text) {
-  Project value;
-  value.id = id;
-  value.name = name;
-  value.content = JsonText::fromJson(json{
-      {"type", "doc"},
-      {"content",
-       json::array({json{{"type", "paragraph"}, {"content", json::array({json{{"type", "text"}, {"text", text}}})}}})}});
-  for (std::size_t i = 0; i < taskTexts.size(); ++i) {
-    Task task;
-    task.id = id + "-t" + std::to_string(i);
-    task.text = taskTexts[i];
-    value.tasks.push_back(std::make_shared<const Task>(task));
-  }
-  return std::make_shared<const Project>(std::move(value));
-}
+using testing::searchProject;
 
 std::vector<std::string> labels(const SearchGroup& group, std::size_t count) {
   std::vector<std::string> out;
@@ -45,8 +28,8 @@ TEST(SearchRanking, ShownHitsAreTheHeadOfTheFullRanking) {
   for (int p = 0; p < 12; ++p) {
     std::vector<std::string> tasks;
     for (std::size_t w = 0; w < words.size(); ++w) tasks.push_back(words[(w * 7 + p) % words.size()]);
-    projects.push_back(project("p" + std::to_string(p), "Item list " + std::to_string(p % 3), tasks,
-                               std::string(p * 5, 'x') + " an item somewhere " + std::string(90, 'y')));
+    projects.push_back(searchProject("p" + std::to_string(p), "Item list " + std::to_string(p % 3),
+                                     std::string(p * 5, 'x') + " an item somewhere " + std::string(90, 'y'), tasks));
   }
   DocumentIndexCache indexes;
   const auto entries = buildSearchEntries(projects, {}, indexes);

@@ -10,15 +10,21 @@ export class DocumentJsonWriter {
 
   text(doc: PMNode): string {
     if (doc.childCount === 0 || Object.keys(doc.attrs).length > 0) return JSON.stringify(doc.toJSON());
+    return `{"type":${JSON.stringify(doc.type.name)},"content":${this.blocksText(doc, 0, doc.childCount)}}`;
+  }
+
+  /** The JSON array of `doc`'s top-level blocks [from, to), equal to `JSON.stringify` of their `toJSON()`. */
+  blocksText(doc: PMNode, from: number, to: number): string {
     const parts: string[] = [];
-    doc.forEach((block) => {
+    for (let index = from; index < to; index += 1) {
+      const block = doc.child(index);
       let text = this.blocks.get(block);
       if (text === undefined) {
         text = JSON.stringify(block.toJSON());
         this.blocks.set(block, text);
       }
       parts.push(text);
-    });
-    return `{"type":${JSON.stringify(doc.type.name)},"content":[${parts.join(',')}]}`;
+    }
+    return `[${parts.join(',')}]`;
   }
 }

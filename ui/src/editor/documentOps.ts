@@ -31,6 +31,12 @@ export interface OpenedDocument extends StepRun {
   content?: DocumentJson | null;
 }
 
+/** What a save answers: `revision` names the stored document while a later save may send only changed blocks. */
+export type SaveReport = ReconcileReport & { saved?: boolean; revision?: number };
+
+/** Blocks [from, to) of the document saved as `base` replaced by `blocks`, in document order. */
+export type BlockChanges = { from: number; to: number; blocks: unknown[] }[];
+
 export type DocumentJson = { type: 'doc'; content?: unknown[] } & Record<string, unknown>;
 
 declare module '../engine/protocol' {
@@ -38,7 +44,18 @@ declare module '../engine/protocol' {
     addTask: { args: { projectId: string; taskId: string; text: string; markId: string }; result: string };
     'document.save': {
       args: { projectId: string; content: DocumentJson | RawJson; spans: SpanReport[]; version?: number };
-      result: ReconcileReport & { saved?: boolean };
+      result: SaveReport;
+    };
+    'document.saveBlocks': {
+      args: {
+        projectId: string;
+        base: number;
+        count: number;
+        changes: BlockChanges | RawJson;
+        spans: SpanReport[];
+        version?: number;
+      };
+      result: SaveReport;
     };
     'document.reconcileTasks': {
       args: { projectId: string; spans: SpanReport[]; version?: number };

@@ -11,6 +11,7 @@ import { TextSelection, type Transaction } from '@tiptap/pm/state';
 import { RawJson, type EngineClient } from '../engine/client';
 import type { Project } from '../engine/protocol';
 import type { DocumentJson, OpenedDocument, ReconcileReport, SpanReport } from './documentOps';
+import { changedBlocks } from './blockChanges';
 import { DocumentJsonWriter } from './documentJson';
 import { kRemoteMeta, StepSync } from './stepSync';
 import { boundTableSpans } from './tables/tableSpans';
@@ -61,6 +62,13 @@ export class DocumentSession {
   /** The spans, collected again only when a change touched task-marked text. */
   private readonly spans = new SpanTracker();
   private readonly json = new DocumentJsonWriter();
+  /**
+   * The top-level blocks of the last document the engine stored from this
+   * page, and its revision: the next save sends only the blocks changed since.
+   */
+  private savedBlocks: { revision: number; blocks: readonly PMNode[] } | null = null;
+  /** Saves sent and not yet answered; while any is, the next save is whole. */
+  private savesInFlight = 0;
   private readonly sync: StepSync;
 
   constructor(
@@ -113,6 +121,7 @@ export class DocumentSession {
     const json = boundTableSpans((stored && typeof stored === 'object' ? stored : kEmptyDocument) as JSONContent);
     this.saveWhenConfirmed = false;
     this.savedVersion = opened.version;
+    this.savedBlocks = null;
     this.loading = true;
     try {
       try {
@@ -139,15 +148,18 @@ export class DocumentSession {
 
   /**
    * Sends a pending save now (the project is being left or the page hidden),
-   * with the steps not yet taken ahead of it.
+   * with the steps not yet taken ahead of it. The document goes whole, and so
+   * it does while a save of changed blocks is unanswered: a refused block
+   * save would need a second round trip that a closing window cannot wait for.
    */
   flush(): void {
-    if (this.saveTimer === null && !this.saveWhenConfirmed && this.foreignSaveTimer === null) return;
+    const pending = this.saveTimer !== null || this.saveWhenConfirmed || this.foreignSaveTimer !== null;
+    if (!pending && this.savesInFlight === 0) return;
     for (const timer of [this.saveTimer, this.foreignSaveTimer]) if (timer !== null) clearTimeout(timer);
     this.saveTimer = null;
     this.foreignSaveTimer = null;
     this.saveWhenConfirmed = false;
-    this.store(this.sync.pushAll());
+    this.store(this.sync.pushAll(), true);
   }
 
   dispose(): void {
@@ -230,18 +242,61 @@ export class DocumentSession {
     this.store(this.sync.version());
   }
 
-  /** Sends the document as it is at `version` (its steps all taken by then). */
-  private store(version: number): void {
-    const content = new RawJson(this.json.text(this.editor.state.doc));
+  /**
+   * Sends the document as it is at `version` (its steps all taken by then):
+   * only the blocks changed since the last stored save when the engine holds
+   * that one, else whole.
+   */
+  private store(version: number, whole = false): void {
+    const doc = this.editor.state.doc;
+    const blocks: PMNode[] = [];
+    doc.forEach((block) => blocks.push(block));
     const spans = this.spanReports(this.currentSpans());
-    this.client
-      .request('document.save', { projectId: this.projectId, content, spans, version })
+    const base = whole || this.savesInFlight > 0 ? null : this.savedBlocks;
+    const request = base
+      ? this.client.request('document.saveBlocks', {
+          projectId: this.projectId,
+          base: base.revision,
+          count: base.blocks.length,
+          changes: new RawJson(this.changesText(doc, base.blocks, blocks)),
+          spans,
+          version,
+        })
+      : this.client.request('document.save', {
+          projectId: this.projectId,
+          content: new RawJson(this.json.text(doc)),
+          spans,
+          version,
+        });
+    this.savesInFlight += 1;
+    request
+      .finally(() => {
+        this.savesInFlight -= 1;
+      })
       .then((report) => {
         if (report.saved === false) return this.retry(version);
         this.savedVersion = Math.max(this.savedVersion, version);
+        this.savedBlocks = report.revision === undefined ? null : { revision: report.revision, blocks };
         this.applyReport(report);
       })
-      .catch((error: unknown) => console.error('[editor] save failed', error));
+      .catch((error: unknown) => {
+        this.savedBlocks = null;
+        if (!base) {
+          console.error('[editor] save failed', error);
+          return;
+        }
+        // The engine no longer holds the document the blocks were changed
+        // from (or refused them): the whole document goes instead.
+        this.save();
+      });
+  }
+
+  /** `changes` of document.saveBlocks: the one range of blocks that differs from the saved ones. */
+  private changesText(doc: PMNode, saved: readonly PMNode[], current: readonly PMNode[]): string {
+    const change = changedBlocks(saved, current);
+    if (!change) return '[]';
+    const blocks = this.json.blocksText(doc, change.from, change.toNow);
+    return `[{"from":${change.from},"to":${change.to},"blocks":${blocks}}]`;
   }
 
   /** Another page's steps came first: save again once they are in. */

@@ -10,6 +10,7 @@ import { Icon, type IconName } from '../shell/Icon';
 import { Modal } from '../shell/frame/Modal';
 import { navigateTo, projectLink, taskLink } from '../shell/navigation/routes';
 import { reportFailure } from '../shell/reportFailure';
+import { latestRequest, type LatestRequest } from './latestRequest';
 import {
   actionFor,
   isPaletteShortcut,
@@ -91,24 +92,31 @@ function openHit(client: EngineClient, hit: SearchHit): void {
   }
 }
 
-/** Search groups for the query, asked again whenever the workspace moves; stale answers are dropped. */
+/**
+ * Search groups for the query, asked again whenever the workspace moves. One
+ * request is in flight at a time and the newest query wins: answers to older
+ * queries are dropped.
+ */
 function useSearchGroups(query: string): PaletteSection[] | null {
   const client = useEngine();
   const version = useWorkspaceVersion();
   const [answer, setAnswer] = useState<{ query: string; sections: PaletteSection[] } | null>(null);
+  const requests = useRef<LatestRequest<string> | null>(null);
   const trimmed = query.trim();
   useEffect(() => {
-    if (!trimmed) return;
-    let current = true;
-    client
-      .request('query.search', { query: trimmed })
-      .then((groups) => {
-        if (current) setAnswer({ query: trimmed, sections: searchSections(groups) });
-      })
-      .catch(reportFailure('query.search'));
+    const latest = latestRequest(
+      (asked: string) => client.request('query.search', { query: asked }),
+      (asked, groups) => setAnswer({ query: asked, sections: searchSections(groups) }),
+      reportFailure('query.search'),
+    );
+    requests.current = latest;
     return () => {
-      current = false;
+      latest.cancel();
+      requests.current = null;
     };
+  }, [client]);
+  useEffect(() => {
+    if (trimmed) requests.current?.ask(trimmed);
   }, [client, trimmed, version]);
   if (!trimmed) return null;
   // The previous query's rows stay until the new answer arrives.
