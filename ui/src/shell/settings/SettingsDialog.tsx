@@ -133,7 +133,7 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
 
       <NotificationsSection />
 
-      <DataSection />
+      <DataSection onCloseSettings={onClose} />
 
       <McpSection />
 
