@@ -20,6 +20,10 @@ void registerBackupCommand(CLI::App& app, CommandAction& action);
 // FILE` [--data-dir D]: one text project to a file.
 void registerExportCommand(CLI::App& app, CommandAction& action);
 
+// `veltra import chats FILE-OR-LINK [--into-root]` [--data-dir D]: every
+// chat of an export, shared page or share link as a project.
+void registerImportCommand(CLI::App& app, CommandAction& action);
+
 // `veltra mcp`: the Model Context Protocol over stdio in front of the
 // assistant bridge ($VELTRA_MCP_PORT, default 8765; $VELTRA_MCP_TOKEN).
 void registerMcpCommand(CLI::App& app, CommandAction& action);

@@ -5,6 +5,7 @@
 #include "bridge/assistant_bridge.h"
 #include "core/clock.h"
 #include "host/engine_control.h"
+#include "import_export/chat_import.h"
 
 namespace veltra {
 
@@ -16,7 +17,8 @@ class ProjectStore;
 // Built before the engine thread starts; destroyed after it has ended.
 class BridgeServices {
  public:
-  BridgeServices(ProjectStore& store, Executor engine, const std::filesystem::path& dataDir);
+  // `chats` must outlive this object.
+  BridgeServices(ProjectStore& store, Executor engine, const std::filesystem::path& dataDir, ChatImporter& chats);
   BridgeServices(const BridgeServices&) = delete;
   BridgeServices& operator=(const BridgeServices&) = delete;
 

@@ -24,6 +24,7 @@ OpTable buildChannelOps(const OpContext& context) {
   registerBackupOps(table, context);
   registerPdfOps(table, context);
   registerCanvasOps(table, context);
+  registerChatOps(table, context);
   registerViewOps(table, context);
   // An op that throws half-way leaves neither memory nor storage half-changed.
   table.runEachIn(

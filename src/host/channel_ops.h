@@ -6,6 +6,7 @@
 namespace veltra {
 
 class AssistantBridge;
+class ChatImporter;
 class Clock;
 class EngineFileDialogs;
 class ImageStore;
@@ -29,6 +30,8 @@ struct OpContext {
   MentionLabelKeeper* mentionLabels = nullptr;
   // The assistant bridge, to report a start that failed to whoever enabled it.
   const AssistantBridge* bridge = nullptr;
+  // Chat import (its ops are missing without it).
+  ChatImporter* chats = nullptr;
 };
 
 // The channel's op table: every operation and query the interface may call.
@@ -54,5 +57,6 @@ void registerCalendarOps(OpTable& table, const OpContext& context);  // ops_cale
 void registerBackupOps(OpTable& table, const OpContext& context);    // ops_backup.cpp
 void registerPdfOps(OpTable& table, const OpContext& context);       // ops_pdf.cpp
 void registerCanvasOps(OpTable& table, const OpContext& context);    // ops_canvas.cpp
+void registerChatOps(OpTable& table, const OpContext& context);      // ops_chats.cpp
 
 }  // namespace veltra

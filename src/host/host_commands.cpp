@@ -3,7 +3,10 @@
 #include <filesystem>
 
 #include "bridge/engine_commands.h"
+#include "core/project_store.h"
 #include "host/backup_files.h"
+#include "host/chat_files.h"
+#include "host/limited_file.h"
 #include "host/project_export_commands.h"
 #include "import_export/backup.h"
 
@@ -46,14 +49,53 @@ void importFromFile(ProjectStore& store, const std::string& path, std::function<
                });
 }
 
+// Reads the file (or takes the link) and imports every chat in it. A success
+// holds {projectIds, folderId, folderName, projects: [{id, name}]}.
+void importChats(ProjectStore& store, ChatImporter& chats, const nlohmann::json& args,
+                 std::function<void(const ToolResult&)> reply, ChatImporter::Progress progress) {
+  std::string text = args.value("link", std::string());
+  const std::string path = pathArgument(args);
+  if (!path.empty()) {
+    if (!std::filesystem::path(path).is_absolute()) {
+      return reply(ToolResult::failure("the import command needs an absolute path"));
+    }
+    auto read = readLimitedFile(path, kMaxChatFileBytes, "a chat export");
+    if (read.index() == 1) return reply(ToolResult::failure(std::get<1>(read)));
+    text = std::move(std::get<0>(read));
+  }
+  chats.importAll(std::move(text), args.value("intoRoot", false), std::move(progress),
+                  [&store, reply = std::move(reply)](std::optional<ChatImportFailure> failure,
+                                                     const ChatImportOutcome& imported) {
+                    if (failure) return reply(ToolResult::failure(std::string(chatFailureMessage(*failure))));
+                    if (imported.error) return reply(ToolResult::failure(*imported.error));
+                    nlohmann::ordered_json result = chatImportJson(imported);
+                    nlohmann::ordered_json projects = nlohmann::ordered_json::array();
+                    for (const std::string& id : imported.projectIds) {
+                      if (const ProjectPtr project = store.state().findProject(id)) {
+                        projects.push_back({{"id", id}, {"name", project->name}});
+                      }
+                    }
+                    result["projects"] = std::move(projects);
+                    if (imported.folderId) {
+                      if (const FolderPtr folder = store.state().findFolder(*imported.folderId)) {
+                        result["folderName"] = folder->name;
+                      }
+                    }
+                    reply(ToolResult::success(std::move(result)));
+                  });
+}
+
 }  // namespace
 
 bool isLongCommand(const std::string& name) {
-  return name == kBackupExportCommand || name == kBackupImportCommand || name == kExportPdfCommand;
+  return name == kBackupExportCommand || name == kBackupImportCommand || name == kExportPdfCommand ||
+         name == kImportChatsCommand;
 }
 
-void runCommandLineRequest(ProjectStore& store, AssistantBridge& bridge, const std::string& name,
-                           const nlohmann::json& args, std::function<void(const ToolResult&)> reply) {
+void runCommandLineRequest(ProjectStore& store, AssistantBridge& bridge, ChatImporter& chats, const std::string& name,
+                           const nlohmann::json& args, std::function<void(const ToolResult&)> reply,
+                           std::function<void(std::size_t done, std::size_t total)> progress) {
+  if (name == kImportChatsCommand) return importChats(store, chats, args, std::move(reply), std::move(progress));
   if (name == kBackupExportCommand || name == kBackupImportCommand) {
     const std::string path = pathArgument(args);
     if (path.empty() || !std::filesystem::path(path).is_absolute()) {

@@ -10,6 +10,7 @@
 namespace veltra {
 
 class AssistantBridge;
+class ChatImporter;
 class ProjectStore;
 
 // Command-line requests the host serves itself (the rest are assistant tools
@@ -19,13 +20,16 @@ inline constexpr const char* kBackupExportCommand = "backup.export";  // args {p
 inline constexpr const char* kBackupImportCommand = "backup.import";  // args {path}
 inline constexpr const char* kExportPdfCommand = "export.pdf";            // args {projectId, path}
 inline constexpr const char* kExportMarkdownCommand = "export.markdown";  // args {projectId, path}
+// args {path} (a chat export or page) or {link}, and {intoRoot}.
+inline constexpr const char* kImportChatsCommand = "import.chats";
 
 // Whether the request may run long (a backup of many pictures, a long PDF).
 bool isLongCommand(const std::string& name);
 
 // Runs one command-line request on the engine thread and calls `reply` once,
-// maybe later.
-void runCommandLineRequest(ProjectStore& store, AssistantBridge& bridge, const std::string& name,
-                           const nlohmann::json& args, std::function<void(const ToolResult&)> reply);
+// maybe later. `progress`, when given, hears how far a chat import got.
+void runCommandLineRequest(ProjectStore& store, AssistantBridge& bridge, ChatImporter& chats, const std::string& name,
+                           const nlohmann::json& args, std::function<void(const ToolResult&)> reply,
+                           std::function<void(std::size_t done, std::size_t total)> progress = {});
 
 }  // namespace veltra

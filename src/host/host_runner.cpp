@@ -78,7 +78,9 @@ int runHost(const HostOptions& options) {
   // Stored mention labels follow their task's text.
   MentionLabelKeeper mentionLabels(store, loop.executor());
   // The assistant bridge (run from the `mcp` settings) and command-line access.
-  BridgeServices bridgeServices(store, loop.executor(), *dataDir);
+  // Chat import reads and fetches on a worker thread of its own.
+  ChatImporter chats(store, loop.executor());
+  BridgeServices bridgeServices(store, loop.executor(), *dataDir, chats);
 
   std::unique_ptr<DesktopWindow> window;
   // The window comes later (it needs the server's address); ops ask for it.
@@ -104,7 +106,7 @@ int runHost(const HostOptions& options) {
   }
   const OpTable ops =
       buildChannelOps({store, toasts, clock, publisher, buildAppInfo(options.desktop), &images,
-                       &fileDialogs, &mentionLabels, &bridgeServices.bridge()});
+                       &fileDialogs, &mentionLabels, &bridgeServices.bridge(), &chats});
   ChannelHub hub(ops, publisher);
   const std::unique_ptr<AssetSource> assets = makeAssetSource(options);
   const std::string token = generateId(kSessionTokenLength);

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   veltra::registerMcpCommand(app, action);
   veltra::registerBackupCommand(app, action);
   veltra::registerExportCommand(app, action);
+  veltra::registerImportCommand(app, action);
 
   try {
     app.parse(argc, argv);

@@ -17,6 +17,7 @@
 #include "host/system_languages.h"
 #include "host/workspace_loading.h"
 #include "i18n/localization.h"
+#include "import_export/chat_import.h"
 
 namespace veltra {
 
@@ -59,7 +60,7 @@ std::variant<ToolResult, std::string> runInRunningEngine(const std::filesystem::
 }
 
 ToolResult runInThisProcess(const std::filesystem::path& dataDir, const std::string& name,
-                            const nlohmann::json& args) {
+                            const nlohmann::json& args, const ChatImporter::Progress& progress) {
   EngineLoop loop;
   AsioTimerSource timers(loop.context());
   SystemClock clock;
@@ -69,6 +70,7 @@ ToolResult runInThisProcess(const std::filesystem::path& dataDir, const std::str
   options.detectedLanguage = detectLanguage(systemPreferredLanguages(processEnvironment()));
   ProjectStore store(storage, clock, timers, toasts, options);
   AssistantBridge bridge(store, loop.executor(), workspaceToolDocuments());
+  ChatImporter chats(store, loop.executor());
 
   ToolResult result = ToolResult::failure("the workspace could not be loaded");
   const auto finish = [&] {
@@ -88,10 +90,13 @@ ToolResult runInThisProcess(const std::filesystem::path& dataDir, const std::str
   boost::asio::post(loop.context(), [&] {
     hydrateAndSeed(store, [&] {
       if (!store.state().hydrated) return finish();
-      runCommandLineRequest(store, bridge, name, args, [&](const ToolResult& answer) {
-        result = answer;
-        finish();
-      });
+      runCommandLineRequest(
+          store, bridge, chats, name, args,
+          [&](const ToolResult& answer) {
+            result = answer;
+            finish();
+          },
+          progress);
     });
   });
   loop.start();
@@ -103,7 +108,7 @@ ToolResult runInThisProcess(const std::filesystem::path& dataDir, const std::str
 
 std::variant<ToolResult, std::string> runWorkspaceCommand(
     const std::optional<std::string>& dataDirFlag, const std::string& name,
-    const nlohmann::json& args) {
+    const nlohmann::json& args, std::function<void(std::size_t done, std::size_t total)> progress) {
   const auto dataDir = resolveDataDirectory(dataDirFlag, processEnvironment(),
                                              std::string(build_info::appIdentifier()));
   if (!dataDir) return std::string("no data directory: pass --data-dir or set VELTRA_DATA_DIR");
@@ -114,7 +119,7 @@ std::variant<ToolResult, std::string> runWorkspaceCommand(
   }
   // Not lockable at all (a read-only filesystem, say): that is the reason to give.
   if (auto* error = std::get_if<std::string>(&locked)) return std::move(*error);
-  return runInThisProcess(*dataDir, name, args);
+  return runInThisProcess(*dataDir, name, args, progress);
 }
 
 }  // namespace veltra

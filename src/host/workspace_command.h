@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <variant>
@@ -14,9 +16,10 @@ namespace veltra {
 // the workspace of the data directory: through the running engine when one
 // holds the directory, else on an engine started in this process (loaded,
 // run, pending writes flushed, storage drained). Returns the result, or the
-// text of why nothing could run.
+// text of why nothing could run. `progress` hears how far a long request
+// got when it runs in this process (a running engine does not report it).
 std::variant<ToolResult, std::string> runWorkspaceCommand(
     const std::optional<std::string>& dataDirFlag, const std::string& name,
-    const nlohmann::json& args);
+    const nlohmann::json& args, std::function<void(std::size_t done, std::size_t total)> progress = {});
 
 }  // namespace veltra

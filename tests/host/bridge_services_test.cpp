@@ -38,7 +38,7 @@ class RunningEngine {
         timers_(loop_.context()),
         toasts_(timers_),
         store_(storage_, clock_, timers_, toasts_),
-        services_(std::make_unique<BridgeServices>(store_, loop_.executor(), dataDir)) {
+        services_(std::make_unique<BridgeServices>(store_, loop_.executor(), dataDir, chats_)) {
     loop_.start();
     onEngine([this](std::function<void()> done) { hydrateAndSeed(store_, done); });
   }
@@ -90,6 +90,7 @@ class RunningEngine {
   AsioTimerSource timers_;
   ToastStore toasts_;
   ProjectStore store_;
+  ChatImporter chats_{store_, loop_.executor()};
   std::unique_ptr<BridgeServices> services_;
 };
 

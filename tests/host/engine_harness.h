@@ -23,6 +23,7 @@
 #include "host/file_dialogs.h"
 #include "host/state_events.h"
 #include "host/workspace_loading.h"
+#include "import_export/chat_import.h"
 
 namespace veltra::testing {
 
@@ -80,8 +81,9 @@ class EngineHarness {
                    [this](const std::shared_ptr<const std::string>& text) {
                      if (server_) server_->broadcast(text);
                    }),
-        ops_(buildChannelOps({store_, toasts_, clock_, publisher_, buildAppInfo(false), &images_,
-                              &engineDialogs_})),
+        ops_(buildChannelOps({.store = store_, .toasts = toasts_, .clock = clock_, .publisher = publisher_,
+                              .app = buildAppInfo(false), .images = &images_, .fileDialogs = &engineDialogs_,
+                              .chats = &chats_})),
         hub_(ops_, publisher_),
         server_(std::make_unique<ChannelServer>(loop_.context(), kToken, assets_, hub_)) {
     server_->serveImages([this](const std::string& hash, auto done) {
@@ -158,6 +160,7 @@ class EngineHarness {
   ScriptedFileDialogs dialogs_;
   EngineFileDialogs engineDialogs_{
       [this]() -> FileDialogs* { return dialogs_.present ? &dialogs_ : nullptr; }, loop_.executor()};
+  ChatImporter chats_{store_, loop_.executor()};
   OpTable ops_;
   ChannelHub hub_;
   EmbeddedAssetSource assets_;

@@ -9,6 +9,7 @@ import type {
   OpName,
   OpResult,
   Patch,
+  ProgressEvent,
   ReminderEvent,
   ResponseMessage,
   Snapshot,
@@ -118,6 +119,7 @@ export class EngineClient {
   private readonly statusListeners_ = new Set<() => void>();
   private readonly documentListeners_ = new Set<(event: DocumentEvent) => void>();
   private readonly reminderListeners_ = new Set<(event: ReminderEvent) => void>();
+  private readonly progressListeners_ = new Set<(event: ProgressEvent) => void>();
 
   constructor(options: EngineClientOptions) {
     this.options_ = {
@@ -241,6 +243,12 @@ export class EngineClient {
     return () => this.reminderListeners_.delete(listener);
   };
 
+  /** Progress of this page's long ops (`chats.import`). */
+  subscribeProgress = (listener: (event: ProgressEvent) => void): (() => void) => {
+    this.progressListeners_.add(listener);
+    return () => this.progressListeners_.delete(listener);
+  };
+
   subscribeStatus = (listener: () => void): (() => void) => {
     this.statusListeners_.add(listener);
     return () => this.statusListeners_.delete(listener);
@@ -291,6 +299,9 @@ export class EngineClient {
         return;
       case 'reminder':
         for (const listener of [...this.reminderListeners_]) listener(message);
+        return;
+      case 'progress':
+        for (const listener of [...this.progressListeners_]) listener(message);
         return;
       case 'document.steps':
       case 'document.saved':

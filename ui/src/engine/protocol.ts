@@ -257,7 +257,16 @@ export type EventMessage =
   | { event: 'toast'; toast: Toast }
   | { event: 'toastDismissed'; id: number }
   | ReminderEvent
-  | DocumentEvent;
+  | DocumentEvent
+  | ProgressEvent;
+
+/** How far a long op of this page got (see docs/channel.md). */
+export interface ProgressEvent {
+  event: 'progress';
+  op: string;
+  done: number;
+  total: number;
+}
 
 /** A due-date reminder the engine could not show on the desktop (see docs/channel.md). */
 export interface ReminderEvent {

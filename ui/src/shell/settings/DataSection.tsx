@@ -8,23 +8,18 @@ import { useEngine } from '../../engine/hooks';
 import { isDesktopHost } from '../../engine/token';
 import { useT } from '../../i18n';
 import { ConfirmModal } from '../frame/ConfirmModal';
+import { Icon } from '../Icon';
 import './backupOps';
+import { ChatImportHelpModal } from './chats/ChatImportHelpModal';
+import { ChatImportModal } from './chats/ChatImportModal';
+import { readText } from './readText';
 
-/** The file's text, through the browser's reader. */
-function readText(file: File): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result ?? ''));
-    reader.onerror = () => reject(reader.error ?? new Error('the file could not be read'));
-    reader.readAsText(file);
-  });
-}
-
-export function DataSection() {
+export function DataSection({ onCloseSettings }: { onCloseSettings: () => void }) {
   const { t } = useT();
   const client = useEngine();
   const input = useRef<HTMLInputElement>(null);
   const [pending, setPending] = useState<string | null>(null);
+  const [chatDialog, setChatDialog] = useState<'import' | 'help' | null>(null);
 
   const exportBackup = async () => {
     try {
@@ -113,6 +108,33 @@ export function DataSection() {
           {t('settings.importBackup')}
         </button>
       </div>
+      <p className="settings-hint chat-import-hint">
+        {t('chatImport.settingsHint')}
+        <button
+          type="button"
+          className="icon-button settings-help-button"
+          aria-label={t('chatImport.helpTip')}
+          title={t('chatImport.helpTip')}
+          onClick={() => setChatDialog('help')}
+        >
+          <Icon name="help" />
+        </button>
+      </p>
+      <div className="settings-buttons">
+        <button type="button" className="btn" onClick={() => setChatDialog('import')}>
+          {t('chatImport.fromAI')}
+        </button>
+      </div>
+      {chatDialog === 'import' && (
+        <ChatImportModal
+          onClose={() => setChatDialog(null)}
+          onImported={() => {
+            setChatDialog(null);
+            onCloseSettings();
+          }}
+        />
+      )}
+      {chatDialog === 'help' && <ChatImportHelpModal onClose={() => setChatDialog(null)} />}
       <input
         ref={input}
         type="file"

@@ -136,7 +136,7 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
 
       <OnboardingSection onClose={onClose} />
 
-      <DataSection />
+      <DataSection onCloseSettings={onClose} />
 
       <McpSection />
 

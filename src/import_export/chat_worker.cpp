@@ -1,0 +1,40 @@
+#include "import_export/chat_worker.h"
+
+namespace veltra {
+
+ChatWorker::ChatWorker() : thread_([this] { run(); }) {}
+
+ChatWorker::~ChatWorker() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+    jobs_.clear();
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void ChatWorker::post(Job job) {
+  {
+    const std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+void ChatWorker::run() {
+  for (;;) {
+    Job job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+      if (stopping_) return;
+      job = std::move(jobs_.front());
+      jobs_.pop_front();
+    }
+    job(stopping_);
+  }
+}
+
+}  // namespace veltra

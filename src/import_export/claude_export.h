@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "import_export/chat_json.h"
+#include "import_export/chat_thread.h"
+
+namespace veltra {
+
+// Every conversation with messages in a Claude export (an array of
+// conversations with `chat_messages`, or one).
+std::vector<ChatThread> claudeExportThreads(const ChatJson& exported);
+
+// Whole seconds since the Unix epoch of an ISO 8601 date and time
+// ("2024-05-01T10:20:30.123456Z", or with a "+02:00" offset), or nullopt
+// when `text` is not one.
+std::optional<double> isoSeconds(std::string_view text);
+
+}  // namespace veltra
