@@ -108,4 +108,27 @@ describe('veltra backup', () => {
       await engine.stop();
     }
   });
+
+  test('veltra import markdown makes a project of a file, named after it or as told', () => {
+    const files = dir('veltra-cli-files-');
+    const data = dir('veltra-cli-markdown-');
+    const file = join(files, 'Trip notes.md');
+    writeFileSync(file, '# Packing\n\n- [ ] passport\n- [x] tickets\n\nSee **you** there.\n');
+    const imported = veltra(['import', 'markdown', file, '--data-dir', data]);
+    assert.equal(imported.code, 0, imported.stderr);
+    assert.match(imported.stdout, /as the project "Trip notes" \(/);
+    const named = veltra(['import', 'markdown', file, '--name', 'Packing list', '--data-dir', data]);
+    assert.equal(named.code, 0, named.stderr);
+    const listed = JSON.parse(veltra(['tool', 'list_projects', '--data-dir', data]).stdout);
+    const trip = listed.find((project) => project.name === 'Trip notes');
+    assert.ok(trip, JSON.stringify(listed));
+    assert.ok(listed.some((project) => project.name === 'Packing list'), JSON.stringify(listed));
+    const body = veltra(['tool', 'get_project', JSON.stringify({ projectId: trip.id }), '--data-dir', data]);
+    assert.match(body.stdout, /passport/);
+    assert.match(body.stdout, /you/);
+
+    const missing = veltra(['import', 'markdown', join(files, 'nothing.md'), '--data-dir', data]);
+    assert.notEqual(missing.code, 0);
+    assert.match(missing.stderr, /nothing\.md/);
+  });
 });

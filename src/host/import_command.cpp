@@ -1,4 +1,5 @@
-// `veltra import chats FILE-OR-LINK [--into-root]`.
+// `veltra import chats FILE-OR-LINK [--into-root]` and
+// `veltra import markdown FILE [--name NAME]`.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "host/bridge_commands.h"
 #include "host/host_commands.h"
+#include "host/limited_file.h"
 #include "host/workspace_command.h"
 
 namespace veltra {
@@ -21,8 +23,13 @@ namespace {
 struct ImportOptions {
   std::string source;
   bool intoRoot = false;
+  std::optional<std::string> name;
   std::optional<std::string> dataDir;
 };
+
+// The Markdown import reads a 5 MB document in seconds; far larger files are
+// not documents.
+constexpr std::uintmax_t kMaxMarkdownFileBytes = 64ull * 1024 * 1024;
 
 bool isLink(const std::string& source) {
   return source.starts_with("http://") || source.starts_with("https://") || source.starts_with("HTTP://") ||
@@ -65,6 +72,31 @@ int runImportChats(const ImportOptions& options) {
   return 0;
 }
 
+// A new text project from a Markdown file, named after the file unless a name
+// is given; the same conversion as the assistant's `create_project`.
+int runImportMarkdown(const ImportOptions& options) {
+  auto read = readLimitedFile(options.source, kMaxMarkdownFileBytes, "a Markdown document");
+  if (read.index() == 1) {
+    std::cerr << "veltra import: " << std::get<1>(read) << "\n";
+    return 1;
+  }
+  const std::string name = options.name.value_or(std::filesystem::path(options.source).stem().string());
+  const nlohmann::json args = {{"name", name}, {"markdown", std::move(std::get<0>(read))}};
+  const auto outcome = runWorkspaceCommand(options.dataDir, "create_project", args);
+  if (const auto* error = std::get_if<std::string>(&outcome)) {
+    std::cerr << "veltra import: " << *error << "\n";
+    return 2;
+  }
+  const auto& result = std::get<ToolResult>(outcome);
+  if (!result.ok) {
+    std::cerr << "veltra import: " << result.error << "\n";
+    return 1;
+  }
+  std::cout << "Imported " << options.source << " as the project \"" << result.result.value("name", name) << "\" ("
+            << result.result.value("id", std::string()) << ")\n";
+  return 0;
+}
+
 }  // namespace
 
 void registerImportCommand(CLI::App& app, CommandAction& action) {
@@ -78,6 +110,12 @@ void registerImportCommand(CLI::App& app, CommandAction& action) {
   chats->add_flag("--into-root", options->intoRoot, "Put the projects at the root instead of a new folder");
   chats->add_option("--data-dir", options->dataDir, "Data directory");
   chats->callback([&action, options] { action = [options] { return runImportChats(*options); }; });
+
+  auto* markdown = importing->add_subcommand("markdown", "Make a new text project of a Markdown file");
+  markdown->add_option("file", options->source, "The Markdown file")->required()->check(CLI::ExistingFile);
+  markdown->add_option("--name", options->name, "The project's name (default: the file's name without .md)");
+  markdown->add_option("--data-dir", options->dataDir, "Data directory");
+  markdown->callback([&action, options] { action = [options] { return runImportMarkdown(*options); }; });
 }
 
 }  // namespace veltra

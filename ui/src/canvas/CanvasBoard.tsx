@@ -26,7 +26,7 @@ import { useCallback, useEffect, useMemo, useRef, useState, type CSSProperties, 
 import { useEngine, useEngineQuery, useWorkspace } from '../engine/hooks';
 import { generateId } from '../editor/tasks/ids';
 import { useT } from '../i18n';
-import { reportFailure } from '../shell/reportFailure';
+import { reportFailure } from '../common/reportFailure';
 import { AlignBar } from './AlignBar';
 import { BoardContext, type BoardActions, type BoardInfo } from './boardContext';
 import { alignNodes, canvasCardsArgs, copyText, distributeNodes, pasteText as pasteClipboard, readCanvas, saveCanvasPdf, saveCanvasPng, tidyUp as layOut, writeCanvas } from './canvasOps';

@@ -2,7 +2,7 @@
 // snapping, the export menu and the settings panel.
 import { useCallback, useRef, useState } from 'react';
 import { useT } from '../i18n';
-import { Icon } from '../shell/Icon';
+import { Icon } from '../common/Icon';
 import type { ExportExtent, ExportFormat } from './capture';
 import { CardPicker } from './CardPicker';
 import type { DragRef } from './drops';

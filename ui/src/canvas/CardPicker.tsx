@@ -4,7 +4,7 @@ import { useEffect, useMemo, useRef, useState } from 'react';
 import { useEngineQuery, useWorkspace } from '../engine/hooks';
 import type { Project } from '../engine/protocol';
 import { useT } from '../i18n';
-import { Icon } from '../shell/Icon';
+import { Icon } from '../common/Icon';
 import type { DragRef } from './drops';
 import { useClickOutside } from './useClickOutside';
 

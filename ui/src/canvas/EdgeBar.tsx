@@ -1,6 +1,6 @@
 // The bar of the one selected edge: its label, colour, dash, line type, delete.
 import { useT } from '../i18n';
-import { Icon } from '../shell/Icon';
+import { Icon } from '../common/Icon';
 import { kUnsetInputColor } from './edgeLook';
 import type { EdgeStyle } from './model';
 

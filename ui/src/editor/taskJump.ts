@@ -3,7 +3,7 @@
 // the view.
 import type { Editor } from '@tiptap/core';
 import { TextSelection } from '@tiptap/pm/state';
-import { parseRoute } from '../shell/navigation/routes';
+import { parseRoute } from '../common/routes';
 import { taskMarkOf } from './tasks/taskSpans';
 
 const kBelowShare = 0.3;

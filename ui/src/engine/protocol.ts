@@ -119,6 +119,13 @@ export interface Toast {
   key?: string;
 }
 
+/** A task's due label as the engine words and colours it. */
+export interface DueLabel {
+  text: string;
+  color: string;
+  isUrgent: boolean;
+}
+
 /** A row of a "Move to" list: a folder with its depth in the tree. */
 export interface FolderMoveTarget {
   id: string;

@@ -6,10 +6,10 @@ import type { EngineClient } from '../engine/client';
 import { useEngine, useWorkspace, useWorkspaceVersion } from '../engine/hooks';
 import { requestHeadingJump } from '../editor/pendingHeadingJump';
 import { useT } from '../i18n';
-import { Icon, type IconName } from '../shell/Icon';
-import { Modal } from '../shell/frame/Modal';
-import { navigateTo, projectLink, taskLink } from '../shell/navigation/routes';
-import { reportFailure } from '../shell/reportFailure';
+import { Icon, type IconName } from '../common/Icon';
+import { Modal } from '../common/dialogs/Modal';
+import { navigateTo, projectLink, taskLink } from '../common/routes';
+import { reportFailure } from '../common/reportFailure';
 import { latestRequest, type LatestRequest } from './latestRequest';
 import {
   actionFor,

@@ -9,7 +9,7 @@ import { ShellDialogsProvider } from './dialogs/ShellDialogs';
 import { useLongPressContextMenu } from './frame/useLongPressContextMenu';
 import { Frame } from './Frame';
 import { TourProvider } from './onboarding/TourProvider';
-import { reportFailure } from './reportFailure';
+import { reportFailure } from '../common/reportFailure';
 import { useReminderNotifications } from './reminders/reminderNotifications';
 
 function schemeOf(theme: Theme, prefersDark: boolean): 'dark' | 'light' {

@@ -9,7 +9,7 @@ import { DecomposeView } from '../views/decompose/DecomposeView';
 import { TrashView } from '../views/trash/TrashView';
 import { DailyNoteBar } from './daily/DailyNoteBar';
 import { useShellDialogs } from './dialogs/ShellDialogs';
-import { Icon } from './Icon';
+import { Icon } from '../common/Icon';
 import { useShownProjectId } from './navigation/shownProject';
 import './MainArea.css';
 

@@ -5,7 +5,7 @@ import type { Node as PMNode } from '@tiptap/pm/model';
 import type { EngineClient } from '../engine/client';
 import type { Project, TaskDetailsPatch } from '../engine/protocol';
 import { taskMarkOf } from '../editor/tasks/taskSpans';
-import { reportFailure } from '../shell/reportFailure';
+import { reportFailure } from '../common/reportFailure';
 
 declare module '../engine/protocol' {
   interface OpTable {

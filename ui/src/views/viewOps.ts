@@ -1,6 +1,8 @@
 // Channel types of the view queries and of the store operations the views
 // call. The engine filters, sorts, groups and labels; the views draw rows.
-import type { TaskPriority, TaskStatus } from '../engine/protocol';
+import type { DueLabel, TaskPriority, TaskStatus } from '../engine/protocol';
+
+export type { DueLabel };
 
 export type ViewMode = 'default' | 'compact' | 'kanban' | 'timeline' | 'dueBuckets' | 'focus' | 'table' | 'cards';
 export type SortField = 'createdAt' | 'dueDate' | 'status' | 'priority' | 'project';
@@ -18,11 +20,6 @@ export interface AllTasksFilters {
   searchQuery: string;
 }
 
-export interface DueLabel {
-  text: string;
-  color: string;
-  isUrgent: boolean;
-}
 
 /** One task as the views draw it, its labels made by the engine. */
 export interface ViewRow {

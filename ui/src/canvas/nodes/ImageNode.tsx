@@ -3,7 +3,7 @@
 import { NodeResizer, type NodeProps } from '@xyflow/react';
 import { useState } from 'react';
 import { displaySource } from '../../editor/images/imageSources';
-import { Icon } from '../../shell/Icon';
+import { Icon } from '../../common/Icon';
 import type { BoardNode } from '../model';
 import { DeleteButton, NodeHandles, SelectedToolbar } from './parts';
 

@@ -2,8 +2,8 @@
 // board shows progress, a bar in the colour the engine chose.
 import { NodeResizer, type NodeProps } from '@xyflow/react';
 import { useT } from '../../i18n';
-import { Icon } from '../../shell/Icon';
-import { navigateTo, projectLink } from '../../shell/navigation/routes';
+import { Icon } from '../../common/Icon';
+import { navigateTo, projectLink } from '../../common/routes';
 import { useBoard } from '../boardContext';
 import type { BoardNode } from '../model';
 import { NodeHandles, OpenAndUnlink, ProgressBar, RemovedCard, SelectedToolbar } from './parts';

@@ -3,7 +3,7 @@
 import { Handle, NodeToolbar, Position } from '@xyflow/react';
 import type { ReactNode } from 'react';
 import { useT } from '../../i18n';
-import { Icon } from '../../shell/Icon';
+import { Icon } from '../../common/Icon';
 import { useBoard } from '../boardContext';
 
 const kSides = [

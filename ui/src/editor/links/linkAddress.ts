@@ -1,6 +1,6 @@
 // What an address typed into the link dialog becomes, and where a click on a
 // link in the document leads.
-import { parseRoute } from '../../shell/navigation/routes';
+import { parseRoute } from '../../common/routes';
 
 /**
  * The address to store for what the user typed: trimmed, with "https://" in

@@ -4,7 +4,7 @@ import { Extension, getMarkRange, type Editor } from '@tiptap/core';
 import type { MarkType, Node as PmNode } from '@tiptap/pm/model';
 import { Plugin, PluginKey, type EditorState, type Transaction } from '@tiptap/pm/state';
 import { Decoration, DecorationSet } from '@tiptap/pm/view';
-import { navigateTo } from '../../shell/navigation/routes';
+import { navigateTo } from '../../common/routes';
 import { linkTarget } from './linkAddress';
 import { LinkDialog } from './linkDialog';
 import './links.css';

@@ -4,7 +4,7 @@
 import type { EngineClient } from '../../engine/client';
 import { t } from '../../i18n';
 import type { Project, Snapshot, Task, TaskStatus } from '../../engine/protocol';
-import { navigateTo, taskLink } from '../../shell/navigation/routes';
+import { navigateTo, taskLink } from '../../common/routes';
 import type { MentionCandidate } from './mentionOps';
 import { statusColor } from './statusColor';
 

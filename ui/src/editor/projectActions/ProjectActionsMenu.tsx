@@ -6,7 +6,7 @@ import { useCallback, useRef, useState } from 'react';
 import { useEngine } from '../../engine/hooks';
 import { useT } from '../../i18n';
 import { useShellDialogs } from '../../shell/dialogs/ShellDialogs';
-import { useMenuDismissal } from '../../shell/frame/useMenuDismissal';
+import { useMenuDismissal } from '../../common/useMenuDismissal';
 import { exportProjectMarkdown, importMarkdownFile, importMarkdownThroughDialog, kMarkdownAccept } from './markdownFile';
 import { exportProjectPdf } from './pdfFile';
 import { TaskPanelToggle } from './TaskPanelToggle';

@@ -2,9 +2,9 @@
 // through the device's setting. Narrow windows have the task drawer instead.
 import { useEngine, useWorkspace } from '../../engine/hooks';
 import { useT } from '../../i18n';
-import { Icon } from '../../shell/Icon';
-import { useNarrowWindow } from '../../shell/frame/layoutHooks';
-import { reportFailure } from '../../shell/reportFailure';
+import { Icon } from '../../common/Icon';
+import { useNarrowWindow } from '../../common/layoutHooks';
+import { reportFailure } from '../../common/reportFailure';
 
 export function TaskPanelToggle() {
   const client = useEngine();

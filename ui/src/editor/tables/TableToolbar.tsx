@@ -6,7 +6,7 @@ import type { Editor } from '@tiptap/core';
 import { useEditorState } from '@tiptap/react';
 import { useEffect, useLayoutEffect, useRef, useState, type ReactNode, type RefObject } from 'react';
 import { useT } from '../../i18n';
-import { useMenuDismissal } from '../../shell/frame/useMenuDismissal';
+import { useMenuDismissal } from '../../common/useMenuDismissal';
 import type { CellBorder } from '../nodes/tableCells';
 import { kBackgroundColors } from '../palettes';
 import { MenuButton, type MenuButtonProps } from '../toolbar/MenuButton';

@@ -1,6 +1,6 @@
 // Where the selection toolbar and its colour pickers go, and how swatches are laid out and drawn.
 import { describe, expect, it } from 'vitest';
-import type { Rect } from '../../tasks/popovers/placement';
+import type { Rect } from '../../common/popovers/placement';
 import { kBackgroundColors, kTextColors } from '../palettes';
 import { colorTone, swatchRows } from './swatches';
 import { anchorEnd, pickerOpensUpward, toolbarPlacement } from './toolbarPlacement';

@@ -1,6 +1,6 @@
 // Where the selection toolbar and its colour pickers go: measured rectangles
 // in, window coordinates out, so the rules can be checked without a browser.
-import type { Rect } from '../../tasks/popovers/placement';
+import type { Rect } from '../../common/popovers/placement';
 
 export interface Point {
   x: number;

@@ -3,10 +3,10 @@
 import { useEffect, useRef, useState, type RefObject } from 'react';
 import { useEngine, useEngineQuery } from '../../engine/hooks';
 import { useT } from '../../i18n';
-import { Icon } from '../Icon';
-import { dailyLink, navigateTo } from '../navigation/routes';
-import { reportFailure } from '../reportFailure';
-import { useMonthView } from './calendarGrid';
+import { Icon } from '../../common/Icon';
+import { dailyLink, navigateTo } from '../../common/routes';
+import { reportFailure } from '../../common/reportFailure';
+import { useMonthView } from '../../common/calendarGrid';
 import './DailyNoteBar.css';
 
 export function DailyNoteBar({ date }: { date: string }) {

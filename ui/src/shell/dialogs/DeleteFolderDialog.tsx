@@ -3,7 +3,7 @@
 import { useEngineQuery } from '../../engine/hooks';
 import type { Folder, FolderDeleteMode } from '../../engine/protocol';
 import { useT } from '../../i18n';
-import { Modal } from '../frame/Modal';
+import { Modal } from '../../common/dialogs/Modal';
 import './dialogs.css';
 
 export interface DeleteFolderDialogProps {

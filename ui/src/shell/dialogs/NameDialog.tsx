@@ -3,8 +3,8 @@
 import { useEffect, useRef, useState, type FormEvent } from 'react';
 import type { ProjectKind } from '../../engine/protocol';
 import { useT } from '../../i18n';
-import { Icon } from '../Icon';
-import { Modal } from '../frame/Modal';
+import { Icon } from '../../common/Icon';
+import { Modal } from '../../common/dialogs/Modal';
 import './dialogs.css';
 
 export interface NameDialogProps {

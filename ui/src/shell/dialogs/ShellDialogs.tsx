@@ -7,12 +7,12 @@ import { useEngine } from '../../engine/hooks';
 import type { Folder, Project } from '../../engine/protocol';
 import { t } from '../../i18n';
 import { requestEditorFocus } from '../../editor/pendingFocus';
-import { navigateTo, projectLink } from '../navigation/routes';
+import { navigateTo, projectLink } from '../../common/routes';
 import { ColorDialog } from '../settings/ColorDialog';
 import { SettingsDialog } from '../settings/SettingsDialog';
 import { DeleteFolderDialog } from './DeleteFolderDialog';
 import { NameDialog } from './NameDialog';
-import { reportFailure } from '../reportFailure';
+import { reportFailure } from '../../common/reportFailure';
 
 type Request =
   | { kind: 'newProject'; folder?: Folder }

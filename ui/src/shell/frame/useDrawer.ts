@@ -2,7 +2,7 @@
 // popover; the focus moves into the drawer as it opens and back to the button
 // as it closes.
 import { useEffect, useRef, useState, type RefObject } from 'react';
-import { isDialogOpen, kFocusable } from './Modal';
+import { isDialogOpen, kFocusable } from '../../common/dialogs/Modal';
 
 export interface Drawer {
   open: boolean;

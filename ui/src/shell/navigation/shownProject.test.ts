@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { Project } from '../../engine/protocol';
-import { parseRoute } from './routes';
+import { parseRoute } from '../../common/routes';
 import { shownProjectId } from './shownProject';
 
 const projects = [

@@ -5,7 +5,7 @@
 import { useSyncExternalStore } from 'react';
 import { useWorkspace } from '../../engine/hooks';
 import type { Project } from '../../engine/protocol';
-import { parseRoute, type Route } from './routes';
+import { parseRoute, type Route } from '../../common/routes';
 
 export function shownProjectId(route: Route, projects: readonly Project[], activeProjectId: string | null): string | null {
   if (route.kind === 'project' || route.kind === 'task') {

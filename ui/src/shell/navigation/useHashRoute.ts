@@ -5,8 +5,8 @@ import { useEffect, useRef } from 'react';
 import type { EngineClient } from '../../engine/client';
 import { useEngine, useWorkspace } from '../../engine/hooks';
 import type { MainView } from '../../engine/protocol';
-import { reportFailure } from '../reportFailure';
-import { DASHBOARD_LINK, dailyLink, navigateTo, parseRoute, projectLink } from './routes';
+import { reportFailure } from '../../common/reportFailure';
+import { DASHBOARD_LINK, dailyLink, navigateTo, parseRoute, projectLink } from '../../common/routes';
 
 function setView(client: EngineClient, view: MainView): Promise<unknown> {
   if (client.state.settings.activeView === view) return Promise.resolve();

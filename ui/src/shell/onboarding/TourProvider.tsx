@@ -2,7 +2,7 @@
 // workspace that has not finished it, and draws the tour above the frame.
 import { createContext, useContext, useEffect, useMemo, useRef, type ReactNode } from 'react';
 import { useEngine } from '../../engine/hooks';
-import { reportFailure } from '../reportFailure';
+import { reportFailure } from '../../common/reportFailure';
 import { TourOverlay } from './TourOverlay';
 import { TourStore } from './tourStore';
 import type { TourId } from './tours';

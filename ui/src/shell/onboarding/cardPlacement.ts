@@ -1,6 +1,6 @@
 // Where the tour draws its highlight box and its card around a target element.
 // Pure geometry in window coordinates; the overlay measures and draws.
-import type { Rect, Size } from '../../tasks/popovers/placement';
+import type { Rect, Size } from '../../common/popovers/placement';
 
 /** A box in window coordinates. */
 export type Box = Rect;

@@ -3,7 +3,7 @@
 import { useEffect } from 'react';
 import { useEngine } from '../../engine/hooks';
 import type { ReminderEvent } from '../../engine/protocol';
-import { navigateTo, taskLink } from '../navigation/routes';
+import { navigateTo, taskLink } from '../../common/routes';
 
 /** The part of the browser's Notification API used here, so tests can hand in a fake. */
 export interface NotificationApi {

@@ -4,8 +4,8 @@
 import type { EngineClient } from '../../engine/client';
 import { useEngine, useWorkspace } from '../../engine/hooks';
 import { useT } from '../../i18n';
-import { Modal } from '../frame/Modal';
-import { reportFailure } from '../reportFailure';
+import { Modal } from '../../common/dialogs/Modal';
+import { reportFailure } from '../../common/reportFailure';
 import { colorGroups, pickerStart, type ColorChange, type ColorRow, type ColorScope } from './colorRows';
 import './ColorDialog.css';
 

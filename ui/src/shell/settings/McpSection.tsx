@@ -5,8 +5,8 @@
 import { useState } from 'react';
 import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
 import { useT } from '../../i18n';
-import { Icon } from '../Icon';
-import { reportFailure } from '../reportFailure';
+import { Icon } from '../../common/Icon';
+import { reportFailure } from '../../common/reportFailure';
 import { useCopyFeedback } from './copyFeedback';
 import { enteredPort, kMaxPort, kMinPort } from './mcpPort';
 import { SettingsSwitch } from './SettingsSwitch';

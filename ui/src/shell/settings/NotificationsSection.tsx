@@ -3,7 +3,7 @@
 import { useState } from 'react';
 import { useEngine, useWorkspace } from '../../engine/hooks';
 import { useT } from '../../i18n';
-import { reportFailure } from '../reportFailure';
+import { reportFailure } from '../../common/reportFailure';
 import { kOfferedOffsets, toggledOffsets } from './notificationOffsets';
 import { SettingsSwitch } from './SettingsSwitch';
 

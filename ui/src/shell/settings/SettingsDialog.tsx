@@ -5,14 +5,14 @@ import { useState } from 'react';
 import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
 import type { Theme } from '../../engine/protocol';
 import { SUPPORTED_LANGUAGES, applyLanguage, useT } from '../../i18n';
-import { Modal } from '../frame/Modal';
+import { Modal } from '../../common/dialogs/Modal';
 import { ColorDialog } from './ColorDialog';
 import { DataSection } from './DataSection';
 import { McpSection } from './McpSection';
 import { NotificationsSection } from './NotificationsSection';
 import { OnboardingSection } from './OnboardingSection';
 import { SettingsSwitch } from './SettingsSwitch';
-import { reportFailure } from '../reportFailure';
+import { reportFailure } from '../../common/reportFailure';
 import { zoneLabel } from './zoneLabel';
 import './SettingsDialog.css';
 

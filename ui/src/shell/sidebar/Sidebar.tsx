@@ -2,10 +2,10 @@
 import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
 import type { MainView } from '../../engine/protocol';
 import { useT } from '../../i18n';
-import { Icon, type IconName } from '../Icon';
+import { Icon, type IconName } from '../../common/Icon';
 import { useShellDialogs } from '../dialogs/ShellDialogs';
-import { ALL_TASKS_LINK, DASHBOARD_LINK, DECOMPOSE_LINK, TRASH_LINK, dailyLink, navigateTo } from '../navigation/routes';
-import { reportFailure } from '../reportFailure';
+import { ALL_TASKS_LINK, DASHBOARD_LINK, DECOMPOSE_LINK, TRASH_LINK, dailyLink, navigateTo } from '../../common/routes';
+import { reportFailure } from '../../common/reportFailure';
 import { useCommandPalette } from '../../search/CommandPalette';
 import { SidebarTree } from './SidebarTree';
 import './Sidebar.css';

@@ -6,11 +6,11 @@ import type { Folder, FolderMoveTarget, Project } from '../../engine/protocol';
 import { useT } from '../../i18n';
 import { applyMassEdit, folderTaskGroups, massEditCount, projectTaskGroups, type MassEditGroup } from '../../tasks/massEdit';
 import { MassEditPopover } from '../../tasks/popovers/MassEditPopover';
-import { rectOf } from '../../tasks/popovers/Popover';
-import type { Rect } from '../../tasks/popovers/placement';
+import { rectOf } from '../../common/popovers/Popover';
+import type { Rect } from '../../common/popovers/placement';
 import { useShellDialogs } from '../dialogs/ShellDialogs';
-import { absoluteLink, projectLink } from '../navigation/routes';
-import { reportFailure } from '../reportFailure';
+import { absoluteLink, projectLink } from '../../common/routes';
+import { reportFailure } from '../../common/reportFailure';
 import { PROJECT_FILL_COLORS, PROJECT_TEXT_COLORS } from './accentColor';
 import type { TreeItemKind } from './treeModel';
 

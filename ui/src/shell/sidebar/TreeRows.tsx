@@ -6,7 +6,7 @@ import { memo, type DragEvent, type MouseEvent as ReactMouseEvent } from 'react'
 import { cssColorOrNull } from '../../common/cssColor';
 import type { Folder, Project } from '../../engine/protocol';
 import { t } from '../../i18n';
-import { Icon } from '../Icon';
+import { Icon } from '../../common/Icon';
 import { ProgressRing, taskProgress } from './ProgressRing';
 import type { DropZone, TreeItemKind } from './treeModel';
 

@@ -1,9 +1,9 @@
 // The panel's filter and sort popover: status and priority check items, sort
 // radio items; each click applies at once.
 import { useT } from '../../i18n';
-import { Icon } from '../../shell/Icon';
-import { Popover } from '../popovers/Popover';
-import { placeBelowRightAligned, type Rect } from '../popovers/placement';
+import { Icon } from '../../common/Icon';
+import { Popover } from '../../common/popovers/Popover';
+import { placeBelowRightAligned, type Rect } from '../../common/popovers/placement';
 import { kStatuses, optionColor } from '../taskOps';
 import { toggled, type PanelFilters, type PanelSort } from './taskList';
 

@@ -8,12 +8,12 @@ import { documentTaskIds, removeTaskMark, replaceTaskText, revealTask, takeTaskN
 import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
 import type { Project, Task, TaskDetailsPatch } from '../../engine/protocol';
 import { useT } from '../../i18n';
-import { ConfirmModal } from '../../shell/frame/ConfirmModal';
-import { Icon } from '../../shell/Icon';
-import { navigateTo, projectLink } from '../../shell/navigation/routes';
-import { reportFailure } from '../../shell/reportFailure';
-import { rectOf } from '../popovers/Popover';
-import type { Rect } from '../popovers/placement';
+import { ConfirmModal } from '../../common/dialogs/ConfirmModal';
+import { Icon } from '../../common/Icon';
+import { navigateTo, projectLink } from '../../common/routes';
+import { reportFailure } from '../../common/reportFailure';
+import { rectOf } from '../../common/popovers/Popover';
+import type { Rect } from '../../common/popovers/placement';
 import { TaskFieldPicker } from '../popovers/TaskFieldPicker';
 import { TaskPropertiesPanel } from '../popovers/TaskPropertiesPanel';
 import { FilterPopover } from './FilterPopover';

@@ -2,10 +2,10 @@
 // place on a double click), the row's buttons and its meta line of badges.
 import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react';
 import type { Task } from '../../engine/protocol';
-import type { DueLabel } from '../../views/viewOps';
+import type { DueLabel } from '../../engine/protocol';
 import { useEditField } from '../../common/useEditField';
 import { useT } from '../../i18n';
-import { Icon } from '../../shell/Icon';
+import { Icon } from '../../common/Icon';
 import { optionColor, optionTint } from '../taskOps';
 
 export type RowPicker = 'status' | 'priority' | 'due';

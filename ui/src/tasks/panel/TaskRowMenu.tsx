@@ -4,8 +4,8 @@ import { useState } from 'react';
 import { useWorkspace } from '../../engine/hooks';
 import type { Project } from '../../engine/protocol';
 import { useT } from '../../i18n';
-import { Popover, type Placement } from '../popovers/Popover';
-import { placeBelow, type Rect } from '../popovers/placement';
+import { Popover, type Placement } from '../../common/popovers/Popover';
+import { placeBelow, type Rect } from '../../common/popovers/placement';
 
 export interface TaskRowMenuProps {
   anchor: Rect;

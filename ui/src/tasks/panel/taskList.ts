@@ -3,7 +3,7 @@
 // "Default" restores, hand reordering, and the text quoted by the delete
 // confirmation.
 import type { Task, TaskPriority, TaskStatus } from '../../engine/protocol';
-import type { DueLabel } from '../../views/viewOps';
+import type { DueLabel } from '../../engine/protocol';
 
 export type PanelSort = 'default' | 'dueDate' | 'priority' | 'status';
 

@@ -4,7 +4,7 @@
 // request per save, not one per keystroke or per row.
 import { useEffect, useState } from 'react';
 import { useEngine } from '../../engine/hooks';
-import { reportFailure } from '../../shell/reportFailure';
+import { reportFailure } from '../../common/reportFailure';
 
 declare module '../../engine/protocol' {
   interface OpTable {

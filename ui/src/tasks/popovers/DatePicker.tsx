@@ -3,12 +3,12 @@
 // engine computes.
 import { useEngine } from '../../engine/hooks';
 import { useT } from '../../i18n';
-import { Icon } from '../../shell/Icon';
-import { useMonthView } from '../../shell/daily/calendarGrid';
-import { reportFailure } from '../../shell/reportFailure';
+import { Icon } from '../../common/Icon';
+import { useMonthView } from '../../common/calendarGrid';
+import { reportFailure } from '../../common/reportFailure';
 import '../dueDatePatch';
-import { placeBelow, type Rect } from './placement';
-import { Popover } from './Popover';
+import { placeBelow, type Rect } from '../../common/popovers/placement';
+import { Popover } from '../../common/popovers/Popover';
 
 export interface DatePickerProps {
   anchor: Rect;

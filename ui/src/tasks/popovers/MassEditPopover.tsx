@@ -4,11 +4,11 @@
 import { useRef, useState } from 'react';
 import type { TaskDetailsPatch } from '../../engine/protocol';
 import { useT } from '../../i18n';
-import { Icon } from '../../shell/Icon';
+import { Icon } from '../../common/Icon';
 import { kPriorities, kStatuses, taskOptions } from '../taskOps';
 import { DatePicker } from './DatePicker';
-import { placeBelow, type Rect } from './placement';
-import { Popover, rectOf } from './Popover';
+import { placeBelow, type Rect } from '../../common/popovers/placement';
+import { Popover, rectOf } from '../../common/popovers/Popover';
 import { OptionButtons, PropsHead, PropsSection } from './PropsParts';
 import './MassEditPopover.css';
 

@@ -3,7 +3,7 @@
 // status or priority buttons.
 import type { ReactNode } from 'react';
 import { useT } from '../../i18n';
-import { Icon } from '../../shell/Icon';
+import { Icon } from '../../common/Icon';
 import type { TaskOption } from '../taskOps';
 
 export function PropsHead({ title, onClose }: { title: string; onClose: () => void }) {

@@ -4,12 +4,12 @@
 import { useEngine } from '../../engine/hooks';
 import type { Task, TaskDetailsPatch } from '../../engine/protocol';
 import { useT } from '../../i18n';
-import { reportFailure } from '../../shell/reportFailure';
+import { reportFailure } from '../../common/reportFailure';
 import { changeDueDate } from '../dueDatePatch';
 import { kPriorities, kStatuses, taskOptions } from '../taskOps';
 import { DatePicker } from './DatePicker';
 import { OptionPicker } from './OptionPicker';
-import { rectOf } from './Popover';
+import { rectOf } from '../../common/popovers/Popover';
 
 export type TaskField = 'status' | 'priority' | 'due';
 

@@ -5,7 +5,7 @@ import { useEffect, useMemo, useState } from 'react';
 import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
 import type { TaskStatus } from '../../engine/protocol';
 import { useT } from '../../i18n';
-import { reportFailure } from '../../shell/reportFailure';
+import { reportFailure } from '../../common/reportFailure';
 import { RowActionsProvider } from '../rows/rowActions';
 import type { AllTasksFilters, AllTasksResult, SortDirection, TableField, ViewMode, ViewRow } from '../viewOps';
 import { defaultFilters, filterByProject } from './filterState';

@@ -4,9 +4,9 @@ import { useState, type ReactNode } from 'react';
 import { useWorkspace } from '../../engine/hooks';
 import type { TaskPriority, TaskStatus } from '../../engine/protocol';
 import { useT } from '../../i18n';
-import { Icon } from '../../shell/Icon';
-import { placeBelow } from '../../tasks/popovers/placement';
-import { Popover, rectOf } from '../../tasks/popovers/Popover';
+import { Icon } from '../../common/Icon';
+import { placeBelow } from '../../common/popovers/placement';
+import { Popover, rectOf } from '../../common/popovers/Popover';
 import { optionColor } from '../../tasks/taskOps';
 import type { AllTasksFilters } from '../viewOps';
 import {

@@ -1,6 +1,6 @@
 // The seven mode buttons; the chosen mode is stored with the workspace.
 import { useT } from '../../i18n';
-import { Icon, type IconName } from '../../shell/Icon';
+import { Icon, type IconName } from '../../common/Icon';
 import type { ViewMode } from '../viewOps';
 
 const kButtons: readonly { mode: ViewMode; icon: IconName }[] = [

@@ -5,9 +5,9 @@ import { useEffect, useState, type KeyboardEvent } from 'react';
 import { useEngine, useEngineQuery } from '../../engine/hooks';
 import { useT } from '../../i18n';
 import { useShellDialogs } from '../../shell/dialogs/ShellDialogs';
-import { Icon, type IconName } from '../../shell/Icon';
-import { ALL_TASKS_LINK, navigateTo, projectLink, taskLink } from '../../shell/navigation/routes';
-import { reportFailure } from '../../shell/reportFailure';
+import { Icon, type IconName } from '../../common/Icon';
+import { ALL_TASKS_LINK, navigateTo, projectLink, taskLink } from '../../common/routes';
+import { reportFailure } from '../../common/reportFailure';
 import '../viewOps';
 import '../views.css';
 

@@ -5,9 +5,9 @@ import { useRef, useState } from 'react';
 import { useEngine } from '../../engine/hooks';
 import type { TaskPriority } from '../../engine/protocol';
 import { useT } from '../../i18n';
-import { Modal } from '../../shell/frame/Modal';
-import { Icon } from '../../shell/Icon';
-import { reportFailure } from '../../shell/reportFailure';
+import { Modal } from '../../common/dialogs/Modal';
+import { Icon } from '../../common/Icon';
+import { reportFailure } from '../../common/reportFailure';
 import type { SubtaskItem, ViewRow } from '../viewOps';
 
 interface DraftRow {

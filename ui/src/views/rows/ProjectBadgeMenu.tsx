@@ -1,7 +1,7 @@
 // The project badge's right-click menu in the All Tasks view: one item that
 // narrows the view to the project.
-import { Popover } from '../../tasks/popovers/Popover';
-import type { Rect } from '../../tasks/popovers/placement';
+import { Popover } from '../../common/popovers/Popover';
+import type { Rect } from '../../common/popovers/placement';
 import { placeAtPointer } from './TaskContextMenu';
 
 /** Written in English in the menu itself. */

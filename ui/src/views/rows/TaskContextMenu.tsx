@@ -2,7 +2,7 @@
 // task", placed at the pointer and kept 8 px inside the window.
 import { useWorkspace } from '../../engine/hooks';
 import { TaskRowMenu } from '../../tasks/panel/TaskRowMenu';
-import type { Point, Rect, Size, Viewport } from '../../tasks/popovers/placement';
+import type { Point, Rect, Size, Viewport } from '../../common/popovers/placement';
 import type { ViewRow } from '../viewOps';
 
 export interface TaskContextMenuProps {

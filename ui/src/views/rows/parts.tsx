@@ -3,7 +3,7 @@
 // section line.
 import type { CSSProperties, KeyboardEvent, MouseEvent as ReactMouseEvent, ReactNode } from 'react';
 import { useT } from '../../i18n';
-import { Icon } from '../../shell/Icon';
+import { Icon } from '../../common/Icon';
 import { optionColor, optionTint } from '../../tasks/taskOps';
 import type { ViewRow } from '../viewOps';
 import { useRowActions, type RowPicker } from './rowActions';

@@ -5,10 +5,10 @@
 import { createContext, useContext, useState, type ReactNode } from 'react';
 import { useEngine, useWorkspace } from '../../engine/hooks';
 import type { Task, TaskDetailsPatch } from '../../engine/protocol';
-import { navigateTo, projectLink, taskLink } from '../../shell/navigation/routes';
-import { reportFailure } from '../../shell/reportFailure';
-import { rectOf } from '../../tasks/popovers/Popover';
-import type { Rect } from '../../tasks/popovers/placement';
+import { navigateTo, projectLink, taskLink } from '../../common/routes';
+import { reportFailure } from '../../common/reportFailure';
+import { rectOf } from '../../common/popovers/Popover';
+import type { Rect } from '../../common/popovers/placement';
 import { TaskFieldPicker, type TaskField } from '../../tasks/popovers/TaskFieldPicker';
 import { TaskPropertiesPanel } from '../../tasks/popovers/TaskPropertiesPanel';
 import type { ViewRow } from '../viewOps';

@@ -4,9 +4,9 @@
 import { useState } from 'react';
 import { useEngine, useEngineQuery } from '../../engine/hooks';
 import { useT } from '../../i18n';
-import { ConfirmModal } from '../../shell/frame/ConfirmModal';
-import { Icon } from '../../shell/Icon';
-import { reportFailure } from '../../shell/reportFailure';
+import { ConfirmModal } from '../../common/dialogs/ConfirmModal';
+import { Icon } from '../../common/Icon';
+import { reportFailure } from '../../common/reportFailure';
 import type { TrashRow } from '../viewOps';
 import '../views.css';
 

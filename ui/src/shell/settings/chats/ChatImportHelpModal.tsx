@@ -1,6 +1,6 @@
 // How to get the export files of both services, and what share links can do.
 import { useT } from '../../../i18n';
-import { Modal } from '../../frame/Modal';
+import { Modal } from '../../../common/dialogs/Modal';
 import './ChatImport.css';
 
 const kSections = [

@@ -1,7 +1,7 @@
 // Rows grouped by due bucket, each a collapsible section.
 import { useState } from 'react';
 import { useT } from '../../../i18n';
-import { Icon } from '../../../shell/Icon';
+import { Icon } from '../../../common/Icon';
 import { CheckButton, DueBadge, PriorityBadge, ProjectBadge, useRowContextMenu } from '../../rows/parts';
 import type { AllTasksResult, ViewRow } from '../../viewOps';
 

@@ -6,7 +6,7 @@ import { useEffect, useRef, useState } from 'react';
 import { useEngine } from '../../../engine/hooks';
 import type { TaskStatus } from '../../../engine/protocol';
 import { useT } from '../../../i18n';
-import { reportFailure } from '../../../shell/reportFailure';
+import { reportFailure } from '../../../common/reportFailure';
 import { optionColor, optionTint } from '../../../tasks/taskOps';
 import { DueBadge, PriorityBadge, ProjectBadge, SectionLine, useRowContextMenu } from '../../rows/parts';
 import type { AllTasksResult, ViewRow } from '../../viewOps';

@@ -4,7 +4,7 @@ import { DndContext, DragOverlay, PointerSensor, useDraggable, useDroppable, use
 import { useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { useEngine } from '../../../engine/hooks';
 import { useT } from '../../../i18n';
-import { reportFailure } from '../../../shell/reportFailure';
+import { reportFailure } from '../../../common/reportFailure';
 import { optionColor } from '../../../tasks/taskOps';
 import { useRowContextMenu } from '../../rows/parts';
 import type { AllTasksResult, RowColumn, ViewRow } from '../../viewOps';

@@ -2,7 +2,7 @@
 // Monday, today and the chosen day in the workspace's zone, names in the
 // interface language); the page keeps only which month is shown.
 import { useState } from 'react';
-import { useEngineQuery } from '../../engine/hooks';
+import { useEngineQuery } from '../engine/hooks';
 
 export interface MonthView {
   month: string; // YYYY-MM
@@ -16,7 +16,7 @@ export interface MonthView {
   selected: string | null;
 }
 
-declare module '../../engine/protocol' {
+declare module '../engine/protocol' {
   interface OpTable {
     'calendar.month': {
       args: { month?: string; selected?: string | number | null; weekdays: 'short' | 'narrow' };
