@@ -119,7 +119,7 @@ describe('veltra backup', () => {
     assert.match(imported.stdout, /as the project "Trip notes" \(/);
     const named = veltra(['import', 'markdown', file, '--name', 'Packing list', '--data-dir', data]);
     assert.equal(named.code, 0, named.stderr);
-    const listed = JSON.parse(veltra(['tool', 'list_projects', '--data-dir', data]).stdout);
+    const listed = JSON.parse(veltra(['tool', 'list_projects', '--data-dir', data]).stdout).result;
     const trip = listed.find((project) => project.name === 'Trip notes');
     assert.ok(trip, JSON.stringify(listed));
     assert.ok(listed.some((project) => project.name === 'Packing list'), JSON.stringify(listed));

@@ -178,9 +178,15 @@ describe('onboarding tour', () => {
     await checkCard('projects', 4, kBasic.length);
     await highlights('new-project');
     // Room below the button: the card stands 14 px under it, its left edge on the button's.
-    const { card: placed, target } = await boxes('new-project');
-    assert.ok(Math.abs(placed.top - (target.bottom + 14)) <= 1, `card top ${placed.top} under ${target.bottom}`);
-    assert.ok(Math.abs(placed.left - Math.max(8, target.left)) <= 1, `card left ${placed.left} at ${target.left}`);
+    // The card settles where the rule puts it once the target has been scrolled into place and measured again.
+    let placed;
+    let target;
+    await eventually(async () => {
+      ({ card: placed, target } = await boxes('new-project'));
+      return Math.abs(placed.top - (target.bottom + 14)) <= 1 && Math.abs(placed.left - Math.max(8, target.left)) <= 1;
+    }, 'the card 14 px under the New project button, its left edge on the button’s', 3000).catch(() => {
+      assert.fail(`card at ${placed.left},${placed.top}; button bottom ${target.bottom}, left ${target.left}`);
+    });
 
     await page.keyboard.press('ArrowRight');
     await checkCard('views', 5, kBasic.length);

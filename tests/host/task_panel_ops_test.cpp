@@ -229,8 +229,10 @@ TEST_F(TaskPanelOpsTest, TaskDatesAreReadOnTheWorkspacesWallClock) {
   EXPECT_EQ(due["clock"], (json{{"hour", 1}, {"minute", 30}}));
   EXPECT_TRUE(due["overdue"]);
 
+  // A zone change moves the instant and keeps the wall clock the user saw.
   ok("setTimezone", {{"timezone", "Europe/Moscow"}});
-  EXPECT_EQ(dates()["due"]["time"], "09:30");
+  EXPECT_EQ(dates()["due"]["day"], "09.03.2025");
+  EXPECT_EQ(dates()["due"]["time"], "01:30");
   ok("updateTaskDetails", {{"projectId", projectId}, {"taskId", "t"}, {"patch", {{"status", "done"}}}});
   EXPECT_FALSE(dates()["overdue"]) << "a done task is never overdue";
   EXPECT_EQ(dates()["created"]["day"].get<std::string>().size(), 10u);
