@@ -84,9 +84,21 @@ std::string urlOrigin(const std::string& url) {
   return origin;
 }
 
+std::string secureShareLink(const std::string& link, const ShareFetchPolicy& policy) {
+  const std::string origin = urlOrigin(link);
+  if (!origin.starts_with("http://") || allowed(link, policy)) return link;
+  const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+  if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, link.c_str(), 0) != CURLUE_OK ||
+      curl_url_set(parsed.get(), CURLUPART_SCHEME, "https", 0) != CURLUE_OK) {
+    return link;
+  }
+  const auto secure = urlPart(parsed.get(), CURLUPART_URL);
+  return secure && allowed(*secure, policy) ? *secure : link;
+}
+
 ChatFetchOutcome fetchSharePage(const std::string& link, const ShareFetchPolicy& policy,
                                 const std::atomic<bool>& cancel) {
-  std::string url = link;
+  std::string url = secureShareLink(link, policy);
   for (int hop = 0; hop <= policy.maxRedirects; ++hop) {
     if (!allowed(url, policy)) return failed("not an allowed address: " + urlOrigin(url));
     const std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());

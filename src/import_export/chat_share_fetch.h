@@ -39,7 +39,12 @@ ShareFetchPolicy chatGptSharePolicy();
 // lower-cased, or empty when `url` is not an absolute http(s) URL.
 std::string urlOrigin(const std::string& url);
 
-// Fetches `url` with a GET under `policy`. Blocks: call it off the engine
+// The link over HTTPS when it is written with http:// and its HTTPS origin is
+// allowed (a share link typed or pasted without the "s"); else unchanged.
+std::string secureShareLink(const std::string& link, const ShareFetchPolicy& policy);
+
+// Fetches `url` with a GET under `policy`. A link is first made secure
+// (`secureShareLink`); redirects are not. Blocks: call it off the engine
 // thread. A link outside the allowed origins is refused before any
 // connection; redirects are followed by hand, each target checked the same
 // way; a status 403 is `forbidden`, any other non-2xx status, a transport

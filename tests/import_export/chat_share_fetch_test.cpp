@@ -29,6 +29,23 @@ TEST(ChatShareFetch, OriginsAreSchemeHostAndPort) {
   EXPECT_EQ(urlOrigin("not a url"), "");
 }
 
+TEST(ChatShareFetch, ALinkWithoutTheSIsFetchedOverHttpsWhenThatOriginIsAllowed) {
+  const ShareFetchPolicy policy = chatGptSharePolicy();
+  const std::pair<std::string, std::string> cases[] = {
+      {"http://chatgpt.com/share/abc", "https://chatgpt.com/share/abc"},
+      {"HTTP://chat.openai.com/share/abc?x=1", "https://chat.openai.com/share/abc?x=1"},
+      {"https://chatgpt.com/share/abc", "https://chatgpt.com/share/abc"},
+      // Not an allowed origin over HTTPS either: left as written, and refused later.
+      {"http://example.com/share/abc", "http://example.com/share/abc"},
+      {"http://chatgpt.com:8080/share/abc", "http://chatgpt.com:8080/share/abc"},
+      {"not a url", "not a url"},
+  };
+  for (const auto& [link, expected] : cases) EXPECT_EQ(secureShareLink(link, policy), expected) << link;
+  // An allowed plain-HTTP origin (a test server) is kept as it is.
+  const ShareFetchPolicy plain{{"http://127.0.0.1:8080"}, 1024, std::chrono::seconds(1), 0};
+  EXPECT_EQ(secureShareLink("http://127.0.0.1:8080/share/a", plain), "http://127.0.0.1:8080/share/a");
+}
+
 TEST(ChatShareFetch, ALinkOutsideTheAllowedOriginsIsNeverConnected) {
   LoopbackHttpServer server(httpResponse(200, "<html>secret</html>"));
   for (const std::string& link : {server.origin() + "/share/abc", "http://localhost:" +
