@@ -43,10 +43,17 @@ describe('dashboard', () => {
     await go('#/dashboard');
     const metrics = page.getByRole('region', { name: 'Key metrics' });
     await metrics.waitFor();
-    const tiles = await metrics.locator('.dash-tile').evaluateAll((nodes) =>
-      nodes.map((node) => `${node.querySelector('.dash-tile-value').textContent} ${node.querySelector('.dash-tile-label').textContent}`),
-    );
-    assert.deepEqual(tiles, ['3 Active tasks', '1 Done this week', '1 Overdue', '1 Due this week']);
+    // The page may still show the figures of a moment before the last task
+    // was added while its fresh query is on the way.
+    const expected = ['3 Active tasks', '1 Done this week', '1 Overdue', '1 Due this week'];
+    let tiles = [];
+    await eventually(async () => {
+      tiles = await metrics.locator('.dash-tile').evaluateAll((nodes) =>
+        nodes.map((node) => `${node.querySelector('.dash-tile-value').textContent} ${node.querySelector('.dash-tile-label').textContent}`),
+      );
+      return JSON.stringify(tiles) === JSON.stringify(expected);
+    }, 'the figures of the known tasks', 5000).catch(() => {});
+    assert.deepEqual(tiles, expected);
     await page.getByText('1 of 4 tasks done').waitFor();
     const deadlines = page.getByRole('region', { name: 'Upcoming deadlines' }).locator('.dash-deadline');
     assert.equal(await deadlines.count(), 2);
