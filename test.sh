@@ -81,7 +81,7 @@ build_engine() {
 # seeded mutations), in parallel. Counts come from ctest's JUnit report.
 cpp_tests() {
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir "$build" --output-on-failure -j "$jobs" --output-junit "$results/ctest.xml"
+    ctest --test-dir "$build" --output-on-failure -j "$jobs" -E '^StandIn' --output-junit "$results/ctest.xml"
   local code=$?
   count_junit "$results/ctest.xml"
   return $code
@@ -147,8 +147,29 @@ cloud_tests() {
         --test-reporter=tap --test-reporter-destination="$results/cloud.tap" test/
   )
   code=$?
-  "$root/scripts/cloud-stand-in.sh" stop "$cloud_data" || code=1
   count_tap "$results/cloud.tap"
+  # The engine's own cloud tests that talk to the stand-in: the C++ suites
+  # named StandIn* and the end-to-end files under e2e/cloud/.
+  (
+    set -a
+    eval "$env"
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir "$build" --output-on-failure -j "$jobs" -R '^StandIn' --no-tests=ignore \
+      --output-junit "$results/ctest-cloud.xml"
+  ) || code=1
+  [[ -f "$results/ctest-cloud.xml" ]] && count_junit "$results/ctest-cloud.xml"
+  if compgen -G "$root/e2e/cloud/*.test.mjs" >/dev/null; then
+    (
+      set -a
+      eval "$env"
+      VELTRA_BIN="$build/src/host/veltra"
+      cd "$root/e2e" &&
+        timeout 600 node --test --test-concurrency=2 --test-timeout=120000 --test-reporter=spec --test-reporter-destination=stdout \
+          --test-reporter=tap --test-reporter-destination="$results/cloud-e2e.tap" cloud/
+    ) || code=1
+    count_tap "$results/cloud-e2e.tap"
+  fi
+  "$root/scripts/cloud-stand-in.sh" stop "$cloud_data" || code=1
   return $code
 }
 
