@@ -34,14 +34,14 @@ export async function markToursDone(url) {
  * `freshTour` asks for a workspace that still has its tours to show, once both
  * tours are marked done.
  */
-export async function startEngine(dataDir = freshDir('veltra-e2e-data-'), { freshTour = false } = {}) {
+export async function startEngine(dataDir = freshDir('veltra-e2e-data-'), { freshTour = false, env = {} } = {}) {
   const binary = process.env.VELTRA_BIN ?? join(root, 'build-test/src/host/veltra');
   const args = ['serve', '--port', '0', '--data-dir', dataDir];
   // VELTRA_UI_DIR serves the interface from disk instead of the compiled-in copy.
   if (process.env.VELTRA_UI_DIR) args.push('--ui-dir', process.env.VELTRA_UI_DIR);
   const child = spawn(binary, args, {
     stdio: ['ignore', 'pipe', 'pipe'],
-    env: { ...process.env, LANG: 'en_US.UTF-8', LANGUAGE: 'en', LC_ALL: 'en_US.UTF-8', TZ: 'Europe/Berlin' },
+    env: { ...process.env, LANG: 'en_US.UTF-8', LANGUAGE: 'en', LC_ALL: 'en_US.UTF-8', TZ: 'Europe/Berlin', ...env },
   });
   let log = '';
   const url = await new Promise((resolveUrl, reject) => {
@@ -190,8 +190,8 @@ export function engineRequest(page, op, args = {}) {
  * page before it loads (permissions, init scripts); `freshTour` keeps the
  * first-start tour (see `startEngine`).
  */
-export async function startApp({ browser: browserOptions = {}, prepare, freshTour = false } = {}) {
-  const engine = await startEngine(undefined, { freshTour });
+export async function startApp({ browser: browserOptions = {}, prepare, freshTour = false, env = {} } = {}) {
+  const engine = await startEngine(undefined, { freshTour, env });
   const browser = await openBrowser(browserOptions);
   const { page } = browser;
   if (prepare) await prepare(page);

@@ -39,6 +39,8 @@ class DesktopWindow {
   // Closes the window as its close button does: the page sends its unsaved
   // edits first (bounded wait), then `run` ends. Callable from any thread.
   virtual void close() = 0;
+  // Brings the window to the front (a clicked reminder). Callable from any thread.
+  virtual void present() = 0;
   // The native open and save dialogs over this window.
   virtual FileDialogs* fileDialogs() = 0;
 };

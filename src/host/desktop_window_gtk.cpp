@@ -49,6 +49,16 @@ class GtkDesktopWindow final : public DesktopWindow {
         this);
   }
 
+  void present() override {
+    g_idle_add(
+        [](gpointer self) -> gboolean {
+          auto* window = static_cast<GtkDesktopWindow*>(self);
+          if (window->window_ != nullptr) gtk_window_present(GTK_WINDOW(window->window_));
+          return G_SOURCE_REMOVE;
+        },
+        this);
+  }
+
   void quit() override {
     // gtk_main_quit must run on the main thread; the idle source takes it there.
     g_idle_add(

@@ -97,6 +97,13 @@ int runHost(const HostOptions& options) {
       connectDesktopNotifications(std::string(build_info::productName())),
       [&server](const std::shared_ptr<const std::string>& text) {
         if (server) server->broadcast(text);
+      },
+      // A clicked reminder raises the window and takes the pages to its task.
+      [&loop, &server, &window](const std::string& projectId, const std::string& taskId) {
+        boost::asio::post(loop.context(), [&server, &window, projectId, taskId] {
+          if (window) window->present();
+          if (server) server->broadcast(std::make_shared<const std::string>(openTaskEventJson(projectId, taskId)));
+        });
       });
   std::unique_ptr<ReminderScanner> reminders;
   if (const auto dictionaries = loadEmbeddedDictionaries()) {

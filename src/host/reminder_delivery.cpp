@@ -11,8 +11,16 @@ std::string reminderEventJson(const ReminderNotice& notice) {
       .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+std::string openTaskEventJson(const std::string& projectId, const std::string& taskId) {
+  return nlohmann::ordered_json{{"event", "openTask"}, {"projectId", projectId}, {"taskId", taskId}}
+      .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 void ReminderDelivery::show(const ReminderNotice& notice) {
-  if (desktop_ && desktop_->show(notice.title, notice.body)) return;
+  const auto onClick = [openTask = openTask_, projectId = notice.projectId, taskId = notice.taskId] {
+    if (openTask) openTask(projectId, taskId);
+  };
+  if (desktop_ && desktop_->show(notice.title, notice.body, onClick)) return;
   broadcast_(std::make_shared<const std::string>(reminderEventJson(notice)));
 }
 

@@ -10,6 +10,7 @@ import type {
   OpResult,
   Patch,
   ProgressEvent,
+  OpenTaskEvent,
   ReminderEvent,
   ResponseMessage,
   Snapshot,
@@ -118,7 +119,7 @@ export class EngineClient {
   private readonly toastListeners_ = new Set<() => void>();
   private readonly statusListeners_ = new Set<() => void>();
   private readonly documentListeners_ = new Set<(event: DocumentEvent) => void>();
-  private readonly reminderListeners_ = new Set<(event: ReminderEvent) => void>();
+  private readonly reminderListeners_ = new Set<(event: ReminderEvent | OpenTaskEvent) => void>();
   private readonly progressListeners_ = new Set<(event: ProgressEvent) => void>();
 
   constructor(options: EngineClientOptions) {
@@ -237,8 +238,11 @@ export class EngineClient {
     return () => this.documentListeners_.delete(listener);
   };
 
-  /** Due-date reminders for this page to show (the engine found no desktop notification service). */
-  subscribeReminders = (listener: (event: ReminderEvent) => void): (() => void) => {
+  /**
+   * Due-date reminders for this page to show (the engine found no desktop
+   * notification service), and the clicks on those the desktop showed.
+   */
+  subscribeReminders = (listener: (event: ReminderEvent | OpenTaskEvent) => void): (() => void) => {
     this.reminderListeners_.add(listener);
     return () => this.reminderListeners_.delete(listener);
   };
@@ -298,6 +302,7 @@ export class EngineClient {
         this.removeToast(message.id);
         return;
       case 'reminder':
+      case 'openTask':
         for (const listener of [...this.reminderListeners_]) listener(message);
         return;
       case 'progress':

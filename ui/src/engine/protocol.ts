@@ -264,6 +264,7 @@ export type EventMessage =
   | { event: 'toast'; toast: Toast }
   | { event: 'toastDismissed'; id: number }
   | ReminderEvent
+  | OpenTaskEvent
   | DocumentEvent
   | ProgressEvent;
 
@@ -283,6 +284,13 @@ export interface ReminderEvent {
   taskId: string;
   projectId: string;
   tag: string;
+}
+
+/** The user clicked a reminder on the desktop: the pages go to its task (see docs/channel.md). */
+export interface OpenTaskEvent {
+  event: 'openTask';
+  projectId: string;
+  taskId: string;
 }
 
 /** What the engine tells the pages that have a text project open (see docs/channel.md). */

@@ -33,11 +33,19 @@ export function showReminderNotification(
   }
 }
 
-/** Shows every reminder event of the engine while the shell is mounted. */
+/**
+ * Shows every reminder event of the engine while the shell is mounted, and
+ * goes to the task of a reminder clicked on the desktop.
+ */
 export function useReminderNotifications(): void {
   const client = useEngine();
   useEffect(() => {
     const unsubscribe = client.subscribeReminders((event) => {
+      if (event.event === 'openTask') {
+        window.focus();
+        navigateTo(taskLink(event.projectId, event.taskId));
+        return;
+      }
       showReminderNotification(event);
     });
     return () => {
