@@ -43,8 +43,8 @@ const char* realtimeStatusName(RealtimeStatus status) {
 std::unique_ptr<RealtimeClient> RealtimeClient::start(RealtimeOptions options, OnStatus onStatus, OnChange onChange) {
   auto endpoint = realtimeEndpoint(options.backendUrl, options.apiKey);
   if (!endpoint) return nullptr;
-  std::unique_ptr<RealtimeClient> client(
-      new RealtimeClient(std::move(options), std::move(*endpoint), std::move(onStatus), std::move(onChange)));
+  auto client = std::make_unique<RealtimeClient>(StartTag{}, std::move(options), std::move(*endpoint),
+                                                 std::move(onStatus), std::move(onChange));
   asio::post(client->io_, [raw = client.get()] { raw->connect(); });
   client->thread_ = std::thread([raw = client.get()] {
     // Work is always pending (a socket or a timer) until shutdown() stops the
@@ -61,7 +61,8 @@ std::unique_ptr<RealtimeClient> RealtimeClient::start(RealtimeOptions options, O
   return client;
 }
 
-RealtimeClient::RealtimeClient(RealtimeOptions options, RealtimeEndpoint endpoint, OnStatus onStatus, OnChange onChange)
+RealtimeClient::RealtimeClient(StartTag, RealtimeOptions options, RealtimeEndpoint endpoint, OnStatus onStatus,
+                               OnChange onChange)
     : options_(std::move(options)),
       endpoint_(std::move(endpoint)),
       topic_(std::string(kTopicPrefix) + options_.channel),

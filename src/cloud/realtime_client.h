@@ -67,6 +67,10 @@ struct RealtimeOptions {
 // quick (post to the owner's thread) and must not destroy the client.
 // Destroying the client stops the thread; no callback runs afterwards.
 class RealtimeClient {
+  struct StartTag {
+    explicit StartTag() = default;
+  };
+
  public:
   using OnStatus = std::function<void(RealtimeStatus status, const std::string& detail)>;
   using OnChange = std::function<void(const RealtimeChange& change)>;
@@ -74,6 +78,9 @@ class RealtimeClient {
   // Starts connecting at once. Returns null (and starts nothing) when the
   // backend URL is not an http or https URL.
   static std::unique_ptr<RealtimeClient> start(RealtimeOptions options, OnStatus onStatus, OnChange onChange);
+
+  // Only start() can name the tag, so only it makes clients.
+  RealtimeClient(StartTag, RealtimeOptions options, RealtimeEndpoint endpoint, OnStatus onStatus, OnChange onChange);
 
   RealtimeClient(const RealtimeClient&) = delete;
   RealtimeClient& operator=(const RealtimeClient&) = delete;
@@ -87,8 +94,6 @@ class RealtimeClient {
   std::uint64_t malformedFrames() const { return malformed_.load(); }
 
  private:
-  RealtimeClient(RealtimeOptions options, RealtimeEndpoint endpoint, OnStatus onStatus, OnChange onChange);
-
   void connect();
   void onOpen(std::uint64_t connection);
   void onFrame(std::uint64_t connection, const std::string& text, bool isText);
