@@ -83,14 +83,14 @@ export async function startEngine(dataDir = freshDir('veltra-e2e-data-'), { fres
 }
 
 /** A browser context with a fresh profile; close it with `close`. */
-export async function openBrowser({ width = 1280, height = 832, hasTouch = false } = {}) {
+export async function openBrowser({ width = 1280, height = 832, hasTouch = false, locale = 'en-US' } = {}) {
   const profile = freshDir('veltra-e2e-profile-');
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
     viewport: { width, height },
     hasTouch,
-    locale: 'en-US',
+    locale,
     args: [
       '--no-sandbox',
       '--disable-gpu',

@@ -205,6 +205,10 @@ class ProjectStore {
   void setActiveView(MainView view);
   void setTheme(Theme theme);
   void setLanguage(const std::string& code);
+  // A page in a browser prefers `code` (its browser's languages decided it).
+  // While no language was chosen, the workspace follows the first such page
+  // of this run instead of the engine's environment. Nothing is stored.
+  void adoptBrowserLanguage(const std::string& code);
   // Re-anchors every due date to the new zone (empty = the device zone).
   void setTimezone(const std::string& zone);
   void setTaskPanelCollapsed(bool collapsed);
@@ -268,6 +272,9 @@ class ProjectStore {
   IdGenerator makeId_;
   std::function<std::string()> deviceZone_;
   std::string detectedLanguage_;
+  // Whether the language in the state is a stored choice, not a detection.
+  bool languageChosen_ = false;
+  bool browserLanguageAdopted_ = false;
   bool seedEmptyWorkspace_;
   BackgroundPersistence persistence_;
   BufferedWrites buffered_;

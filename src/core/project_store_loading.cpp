@@ -75,6 +75,7 @@ void ProjectStore::takeInWorkspace(const LoadedWorkspace& loaded, bool reloadEdi
   next.trashedFolders = shared(loaded.trashedFolders);
   next.settings = loaded.settings;
   next.settings.language = languageOf(loaded.settings);
+  languageChosen_ = !loaded.settings.language.empty();
   // The configured zone is fixed at the first start.
   const bool fixZone = next.settings.timezone.empty();
   if (fixZone) next.settings.timezone = zoneOf("");
@@ -128,6 +129,7 @@ void ProjectStore::finishRemoteSync(const LoadedWorkspace& loaded) {
   WorkspaceSettings& settings = next.settings;
   settings.theme = pulled.theme;
   settings.language = languageOf(pulled);
+  languageChosen_ = !pulled.language.empty();
   settings.allTasksViewSettings = pulled.allTasksViewSettings;
   settings.showTaskContext = pulled.showTaskContext;
   settings.colors = pulled.colors;

@@ -24,7 +24,18 @@ void ProjectStore::setTheme(Theme theme) {
 }
 
 void ProjectStore::setLanguage(const std::string& code) {
+  languageChosen_ = !code.empty();
   changeSetting("language", [&](WorkspaceSettings& settings) { settings.language = code; });
+}
+
+void ProjectStore::adoptBrowserLanguage(const std::string& code) {
+  if (browserLanguageAdopted_) return;
+  browserLanguageAdopted_ = true;
+  detectedLanguage_ = code;
+  if (languageChosen_ || !state_->hydrated || state_->settings.language == code) return;
+  StoreState next = draft();
+  next.settings.language = code;
+  commit(std::move(next));
 }
 
 void ProjectStore::setTaskPanelCollapsed(bool collapsed) {

@@ -5,6 +5,7 @@
 #include "bridge/setting_commands.h"
 #include "core/project_store.h"
 #include "host/channel_ops.h"
+#include "i18n/localization.h"
 
 namespace veltra {
 namespace {
@@ -33,6 +34,12 @@ void registerSettingsOps(OpTable& table, const OpContext& context) {
   addSettingOp(table, store, "setPushEnabled", "enabled", "pushEnabled");
   addSettingOp(table, store, "setCanvasSnap", "snap", "canvasSnap");
   addSettingOp(table, store, "setNotificationSettings", "partial", "notifications");
+  // A page in a browser sends its preferred languages once; the workspace
+  // speaks the first supported one until a language is chosen.
+  table.add("adoptBrowserLanguages", [&store](const OpArgs& args) -> nlohmann::json {
+    store.adoptBrowserLanguage(detectLanguage(args.strings("languages")));
+    return store.state().settings.language;
+  });
   table.addOutcome("setMcpSettings", [&store, bridge = context.bridge](const OpArgs& args) {
     if (const auto why = applySetting(store, "mcp", args.value("partial"))) OpArgs::invalid("partial", *why);
     const auto refused = bridge ? refuseBridgeThatDidNotStart(store, *bridge) : std::nullopt;

@@ -64,6 +64,25 @@ TEST_F(StoreSettings, SettingsArePersistedUnderTheirOwnKeys) {
   EXPECT_EQ(stored.allTasksViewSettings, memory.allTasksViewSettings);
 }
 
+TEST_F(StoreSettings, ABrowsersLanguageIsFollowedUntilOneIsChosenAndIsNeverStored) {
+  EXPECT_EQ(h.state().settings.language, "en");  // the engine's environment
+  h.store().adoptBrowserLanguage("ru");
+  EXPECT_EQ(h.state().settings.language, "ru");
+  h.store().adoptBrowserLanguage("en");  // a second page does not flip it
+  EXPECT_EQ(h.state().settings.language, "ru");
+  h.store().setTheme(Theme::Dark);
+  EXPECT_EQ(h.state().settings.language, "ru");
+  EXPECT_EQ(h.reload().settings.language, "");
+
+  // A language chosen in the settings wins over the browser, also after a restart.
+  h.store().setLanguage("en");
+  EXPECT_EQ(h.reload().settings.language, "en");
+  h.restart();
+  h.hydrate();
+  h.store().adoptBrowserLanguage("ru");
+  EXPECT_EQ(h.state().settings.language, "en");
+}
+
 TEST_F(StoreSettings, SetTimezoneReanchorsDueDatesAndKeepsUnchangedObjects) {
   constexpr Millis kEndOfJan31Moscow = 1738357199999;   // 2025-01-31T20:59:59.999Z
   constexpr Millis kEndOfJan31NewYork = 1738385999999;  // 2025-02-01T04:59:59.999Z

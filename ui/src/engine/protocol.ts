@@ -200,6 +200,7 @@ export interface OpTable {
   setCanvasSnap: { args: { snap: boolean }; result: null };
   /** Merged into the stored reminder settings: only the members given change. */
   setNotificationSettings: { args: { partial: Partial<{ enabled: boolean; offsets: string[] }> }; result: null };
+  adoptBrowserLanguages: { args: { languages: string[] }; result: string };
   /** Merged into the stored colours: only the members given change (null = the built-in colour). */
   setColors: { args: { partial: ColorSettingsPatch }; result: null };
 

@@ -1,6 +1,6 @@
 // The root view: loads the workspace, follows its theme and language, and
 // shows "Loading…", the load-error screen or the frame.
-import { useEffect } from 'react';
+import { useEffect, useState } from 'react';
 import { useConnectionStatus, useEngine, useWorkspace, useWorkspaceVersion } from '../engine/hooks';
 import type { Theme } from '../engine/protocol';
 import { applyLanguage, useT } from '../i18n';
@@ -10,6 +10,7 @@ import { useLongPressContextMenu } from './frame/useLongPressContextMenu';
 import { Frame } from './Frame';
 import { TourProvider } from './onboarding/TourProvider';
 import { reportFailure } from '../common/reportFailure';
+import { isDesktopHost } from '../engine/token';
 import { useReminderNotifications } from './reminders/reminderNotifications';
 
 function schemeOf(theme: Theme, prefersDark: boolean): 'dark' | 'light' {
@@ -73,12 +74,24 @@ export function App() {
     }
   }, [client, status, received]);
 
+  // Outside the desktop window the browser's preferred languages are the
+  // platform's: the engine hears them once before anything is drawn.
+  const [languageSettled, setLanguageSettled] = useState(isDesktopHost);
+  useEffect(() => {
+    if (languageSettled || status !== 'open') return;
+    const preferred = [navigator.language, ...(navigator.languages ?? [])].filter((tag): tag is string => Boolean(tag));
+    client
+      .request('adoptBrowserLanguages', { languages: preferred })
+      .catch(reportFailure('adoptBrowserLanguages'))
+      .finally(() => setLanguageSettled(true));
+  }, [client, status, languageSettled]);
+
   useEffect(() => {
     if (hydrated && language) applyLanguage(language);
   }, [hydrated, language]);
 
   if (hydrationError) return <LoadError />;
-  if (!hydrated) return <div className="center-screen">{t('common.loading')}</div>;
+  if (!hydrated || !languageSettled) return <div className="center-screen">{t('common.loading')}</div>;
   return (
     <TourProvider>
       <ShellDialogsProvider>
