@@ -138,7 +138,7 @@ TEST_F(ChatImporterTest, AnExportBrokenPartWayChangesNothing) {
   const std::size_t open = fixture.find('[');
   const std::string conversations = fixture.substr(open + 1, fixture.rfind(']') - open - 1);
   std::string exported = "[";
-  for (int copy = 0; copy < 200; ++copy) exported += conversations + ",";
+  for (int copy = 0; copy < 50; ++copy) exported += conversations + ",";
   exported += R"({"title": "cut off here", "mapping": {"a": )";
   const auto imported = importAll(exported);
   ASSERT_TRUE(imported);

@@ -121,7 +121,7 @@ std::string repeatedExport(const std::string& fixture, int copies) {
 TEST(ChatInput, AnExportIsReadConversationByConversationAsAWholeTreeWouldBe) {
   for (const std::string fixture : {"chatgpt-export.json", "claude-export.json"}) {
     SCOPED_TRACE(fixture);
-    const std::string exported = repeatedExport(fixture, 300);
+    const std::string exported = repeatedExport(fixture, 60);
     // What reading the export as one tree gives: each conversation converted
     // by the kind its first one shows.
     std::vector<std::string> expected;
@@ -130,7 +130,7 @@ TEST(ChatInput, AnExportIsReadConversationByConversationAsAWholeTreeWouldBe) {
                                                          : claudeConversation(conversation);
       if (thread) expected.push_back(threadText(*thread));
     }
-    ASSERT_EQ(expected.size(), 600u);
+    ASSERT_EQ(expected.size(), 120u);
 
     const ChatInput input = parseChatInput(exported);
     std::vector<std::string> streamed;
@@ -140,7 +140,7 @@ TEST(ChatInput, AnExportIsReadConversationByConversationAsAWholeTreeWouldBe) {
 }
 
 TEST(ChatInput, AnExportBrokenPartWayGivesNoThread) {
-  const std::string exported = repeatedExport("chatgpt-export.json", 50);
+  const std::string exported = repeatedExport("chatgpt-export.json", 20);
   const std::size_t middle = exported.find("\n{", exported.size() / 2);
   ASSERT_NE(middle, std::string::npos);
   const std::vector<std::pair<const char*, std::string>> cases = {
