@@ -7,6 +7,7 @@
 
 #include "documents/markdown_inline.h"
 #include "documents/markdown_list_markers.h"
+#include "documents/markdown_marked_text.h"
 #include "documents/utf8_text.h"
 
 namespace veltra {
@@ -79,6 +80,14 @@ std::string joinLines(const std::string& text) {
   return out;
 }
 
+// "- [ ]" or "* [x]" alone on a line, maybe indented: an empty checklist item.
+bool isEmptyTaskItemLine(std::string_view line) {
+  const std::size_t start = line.find_first_not_of(' ');
+  if (start == std::string_view::npos) return false;
+  const std::string_view item = line.substr(start);
+  return item == "- [ ]" || item == "- [x]" || item == "* [ ]" || item == "* [x]";
+}
+
 // A heading's text stands after its "#"s on one line.
 constexpr InlinePlace kHeadingText{.startsLine = false, .singleLine = true, .heading = true};
 // A table cell's blocks are written on one line between pipes.
@@ -86,18 +95,25 @@ constexpr InlinePlace kCellText{.startsLine = false, .singleLine = true};
 
 class MarkdownRenderer {
  public:
-  // Blocks joined by a blank line, blocks rendering to nothing dropped. The
-  // first block stands at `first`, the others at `rest`.
+  // Blocks joined by a blank line, blocks rendering to nothing dropped (an
+  // empty paragraph leaves no extra blank lines). The first block stands at
+  // `first`, the others at `rest`.
   std::string blockList(const json& container, int depth, InlinePlace first = {}, InlinePlace rest = {}) const {
     std::vector<std::string> parts;
     if (depth > kMaxRenderDepth) return {};
     ListMarkerStyle markers;
+    bool rendered = false;
+    const auto add = [&parts, &rendered](std::string part) {
+      if (!part.empty()) parts.push_back(std::move(part));
+      rendered = true;
+    };
     for (const json& child : nodeContent(container)) {
       if (isListType(nodeType(child))) {
-        if (depth + 1 <= kMaxRenderDepth) parts.push_back(list(child, "", depth + 1, markers.alternateFor(nodeType(child))));
-      } else if (auto rendered = block(child, depth + 1, parts.empty() ? first : rest)) {
-        parts.push_back(std::move(*rendered));
-        markers.reset();
+        if (depth + 1 <= kMaxRenderDepth) add(list(child, "", depth + 1, markers.alternateFor(nodeType(child))));
+      } else if (auto block = this->block(child, depth + 1, rendered ? rest : first)) {
+        // Lists on either side of a block that renders to nothing stand in a row.
+        if (!block->empty()) markers.reset();
+        add(std::move(*block));
       }
     }
     return join(parts, "\n\n");
@@ -152,15 +168,24 @@ class MarkdownRenderer {
     return std::nullopt;
   }
 
+  // The summary in bold, then the body. An empty summary is left out: its
+  // bare "****" would read as a rule.
   std::string details(const json& node, int depth) const {
     InlineMarkdown summary(InlinePlace{.startsLine = false});
-    summary.syntax("**");
     std::string body;
+    bool hasSummary = false;
     for (const json& child : nodeContent(node)) {
-      if (nodeType(child) == "detailsSummary") appendInline(summary, child, InlinePlace{});
+      if (nodeType(child) == "detailsSummary") {
+        hasSummary = !trimText(inlineContent(child, InlinePlace{.startsLine = false})).empty();
+        if (hasSummary) {
+          summary.syntax("**");
+          appendInline(summary, child, InlinePlace{});
+          summary.syntax("**");
+        }
+      }
       if (nodeType(child) == "detailsContent") body = blockList(child, depth);
     }
-    summary.syntax("**");
+    if (!hasSummary) return body;
     std::string out = summary.markdown();
     if (!body.empty()) out += "\n\n" + body;
     return out;
@@ -212,7 +237,9 @@ class MarkdownRenderer {
         markers.reset();
         first = false;
       }
-      if (first) rendered += (rendered.empty() ? "" : "\n") + indent + marker.substr(0, marker.size() - 1);
+      // An item with nothing in it ends at its marker; a checklist's box
+      // keeps the space after it, without which it is no box.
+      if (first) rendered += (rendered.empty() ? "" : "\n") + indent + (type == "taskList" ? marker : marker.substr(0, marker.size() - 1));
       items.push_back(std::move(rendered));
     }
     return join(items, "\n");
@@ -253,12 +280,16 @@ class MarkdownRenderer {
 
   static void appendInline(InlineMarkdown& out, const json& node, InlinePlace place) {
     const json& children = nodeContent(node);
+    MarkedTextWriter marked(out);
     for (std::size_t i = 0; i < children.size(); ++i) {
       const json& child = children[i];
       const std::string_view type = nodeType(child);
       if (type == "text") {
-        appendMarkedText(out, child);
-      } else if (type == "hardBreak") {
+        marked.text(children, i);
+        continue;
+      }
+      marked.finish();
+      if (type == "hardBreak") {
         // A line break would end a heading or a table row. A break that
         // leaves its line empty would read as a blank line ending the
         // paragraph: the backslash form keeps the line.
@@ -270,61 +301,22 @@ class MarkdownRenderer {
         out.text("@" + (label != nullptr && label->is_string() ? label->get<std::string>() : std::string("task")));
       }
     }
-  }
-
-  // The text wrapped by its marks, innermost first: code, bold, italic,
-  // strike, link.
-  static void appendMarkedText(InlineMarkdown& out, const json& node) {
-    const auto textIt = node.find("text");
-    const std::string text = textIt != node.end() && textIt->is_string() ? textIt->get<std::string>() : std::string();
-    const auto marksIt = node.find("marks");
-    const bool hasMarks = marksIt != node.end() && marksIt->is_array();
-    const auto has = [&](const char* type) {
-      return hasMarks && std::any_of(marksIt->begin(), marksIt->end(), [&](const json& mark) { return nodeType(mark) == type; });
-    };
-    const json* href = nullptr;
-    if (hasMarks) {
-      const auto link = std::find_if(marksIt->begin(), marksIt->end(), [](const json& mark) { return nodeType(mark) == "link"; });
-      if (link != marksIt->end()) href = nodeAttr(*link, "href");
-    }
-    const bool linked = href != nullptr && href->is_string();
-    const bool code = has("code");
-    const std::string open = std::string(has("strike") ? "~~" : "") + (has("italic") ? "*" : "") + (has("bold") ? "**" : "");
-    const std::string close(open.rbegin(), open.rend());
-
-    if (linked) out.openLink();
-    // Emphasis delimiters next to a space do not open or close: the text's
-    // outer whitespace stands outside them.
-    const std::string_view core = code ? std::string_view(text) : trimText(text);
-    if (core.empty()) {
-      out.text(text);
-    } else {
-      const std::size_t lead = static_cast<std::size_t>(core.data() - text.data());
-      out.text(std::string_view(text).substr(0, lead));
-      out.syntax(open);
-      if (code) {
-        out.codeSpan(core);
-      } else {
-        out.text(core);
-      }
-      out.syntax(close);
-      out.text(std::string_view(text).substr(lead + core.size()));
-    }
-    if (linked) out.closeLink(href->get<std::string>());
+    marked.finish();
   }
 };
 
 }  // namespace
 
 std::string docToMarkdown(const json& doc) {
+  // Blank lines inside a code block are its text: nothing here collapses them.
   const std::string body = MarkdownRenderer().blockList(doc, 0);
-  std::string collapsed;
-  std::size_t lineFeeds = 0;
-  for (const char c : body) {
-    lineFeeds = c == '\n' ? lineFeeds + 1 : 0;
-    if (lineFeeds <= 2) collapsed.push_back(c);
+  std::string markdown(trimText(body));
+  // An empty checklist item's box needs the space after it, even at the end.
+  if (markdown.ends_with("[ ]") || markdown.ends_with("[x]")) {
+    const std::size_t line = markdown.rfind('\n') + 1;
+    if (isEmptyTaskItemLine(std::string_view(markdown).substr(line) )) markdown += ' ';
   }
-  std::string markdown = std::string(trimText(collapsed)) + "\n";
+  markdown += "\n";
   // A rule on the first line would open a front-matter block for the import.
   if (markdown.starts_with("---\n")) markdown.replace(0, 3, "***");
   return markdown;

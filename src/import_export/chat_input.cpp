@@ -6,6 +6,7 @@
 
 #include "documents/utf8_text.h"
 #include "import_export/chat_json.h"
+#include "import_export/chat_json_items.h"
 #include "import_export/chat_share_page.h"
 #include "import_export/chatgpt_export.h"
 #include "import_export/claude_export.h"
@@ -20,6 +21,9 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() &&
          std::equal(prefix.begin(), prefix.end(), text.begin(), [](char a, char b) { return lower(a) == lower(b); });
 }
+
+// A ChatGPT conversation's member: named in an export and in a saved page.
+constexpr std::string_view kMappingName = "\"mapping\"";
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
@@ -66,36 +70,45 @@ bool looksLikeHtml(std::string_view text) {
   return false;
 }
 
-ChatInputKind jsonKind(std::string_view text, const std::optional<ChatJson>& parsed) {
-  if (parsed) {
-    const ChatJson& first = parsed->is_array() && !parsed->empty() ? (*parsed)[0] : *parsed;
-    if (chatMember(first, "mapping")) return ChatInputKind::ChatGptJson;
-    if (chatMember(first, "chat_messages")) return ChatInputKind::ClaudeJson;
-    if (text.find("\"mapping\"") != std::string_view::npos) return ChatInputKind::ChatGptJson;
-    if (text.find("\"chat_messages\"") != std::string_view::npos ||
-        text.find("\"sender\"") != std::string_view::npos) {
-      return ChatInputKind::ClaudeJson;
-    }
-    return ChatInputKind::Unknown;
+// The kind of an export, told by its first item (else by the names its text
+// holds anywhere).
+ChatInputKind jsonKind(std::string_view text, const ChatJson* first) {
+  if (first && chatMember(*first, "mapping")) return ChatInputKind::ChatGptJson;
+  if (first && chatMember(*first, "chat_messages")) return ChatInputKind::ClaudeJson;
+  if (text.find(kMappingName) != std::string_view::npos) return ChatInputKind::ChatGptJson;
+  if (text.find("\"chat_messages\"") != std::string_view::npos || text.find("\"sender\"") != std::string_view::npos) {
+    return ChatInputKind::ClaudeJson;
   }
-  return text.find("\"mapping\"") != std::string_view::npos ? ChatInputKind::ChatGptHtml : ChatInputKind::Unknown;
+  return ChatInputKind::Unknown;
 }
 
-std::vector<ChatThread> threadsOf(ChatInputKind kind, std::string_view text, const std::optional<ChatJson>& parsed) {
-  switch (kind) {
-    case ChatInputKind::ChatGptJson: return parsed ? chatGptExportThreads(*parsed) : std::vector<ChatThread>{};
-    case ChatInputKind::ClaudeJson: return parsed ? claudeExportThreads(*parsed) : std::vector<ChatThread>{};
-    case ChatInputKind::ChatGptHtml: {
-      auto thread = sharePageThread(text);
-      if (!thread) return {};
-      std::vector<ChatThread> threads;
-      threads.push_back(std::move(*thread));
-      return threads;
+std::optional<ChatThread> conversationThread(ChatInputKind kind, const ChatJson& conversation) {
+  if (kind == ChatInputKind::ChatGptJson) return chatGptConversation(conversation);
+  if (kind == ChatInputKind::ClaudeJson) return claudeConversation(conversation);
+  return std::nullopt;
+}
+
+// An export read conversation by conversation: each becomes its thread before
+// the next is parsed, so only the threads stay. nullopt when `text` is no JSON.
+std::optional<ChatInput> exportInput(std::string_view text) {
+  ChatInput result;
+  bool classified = false;
+  const bool parsed = forEachChatJsonItem(text, [&](ChatJson&& conversation) {
+    if (!classified) {
+      result.kind = jsonKind(text, &conversation);
+      classified = true;
     }
-    case ChatInputKind::Url:
-    case ChatInputKind::Unknown: return {};
-  }
-  return {};
+    if (auto thread = conversationThread(result.kind, conversation)) result.threads.push_back(std::move(*thread));
+  });
+  if (!parsed) return std::nullopt;
+  if (!classified) result.kind = jsonKind(text, nullptr);
+  return result;
+}
+
+std::vector<ChatThread> sharePageThreads(std::string_view text) {
+  std::vector<ChatThread> threads;
+  if (auto thread = sharePageThread(text)) threads.push_back(std::move(*thread));
+  return threads;
 }
 
 }  // namespace
@@ -121,15 +134,14 @@ ChatInput parseChatInput(std::string_view input) {
     result.url = std::move(*link);
     return result;
   }
-  std::optional<ChatJson> parsed;
-  if (looksLikeHtml(text)) {
-    result.kind = ChatInputKind::ChatGptHtml;
-  } else {
-    parsed = parseChatJson(text);
-    result.kind = jsonKind(text, parsed);
-  }
   try {
-    result.threads = threadsOf(result.kind, text, parsed);
+    if (!looksLikeHtml(text)) {
+      if (auto exported = exportInput(text)) return std::move(*exported);
+      // Not JSON: a page saved from a browser may still hold the conversation.
+      if (text.find(kMappingName) == std::string_view::npos) return result;
+    }
+    result.kind = ChatInputKind::ChatGptHtml;
+    result.threads = sharePageThreads(text);
   } catch (const std::exception&) {
     result.threads.clear();
   }

@@ -36,9 +36,4 @@ std::optional<std::string> chatString(const ChatJson& value, std::string_view ke
   return member->get<std::string>();
 }
 
-void forEachChatItem(const ChatJson& value, const std::function<void(const ChatJson&)>& visit) {
-  if (!value.is_array()) return visit(value);
-  for (const ChatJson& item : value) visit(item);
-}
-
 }  // namespace veltra

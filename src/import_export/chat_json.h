@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,9 +21,5 @@ const ChatJson* chatMember(const ChatJson& value, std::string_view key);
 
 // The member `key` when it is a string, else nullopt.
 std::optional<std::string> chatString(const ChatJson& value, std::string_view key);
-
-// Calls `visit` with each element of an array, or once with any other value
-// (an export holds many conversations, a single one may stand alone).
-void forEachChatItem(const ChatJson& value, const std::function<void(const ChatJson&)>& visit);
 
 }  // namespace veltra

@@ -119,12 +119,4 @@ std::optional<ChatThread> chatGptConversation(const ChatJson& conversation) {
   return thread;
 }
 
-std::vector<ChatThread> chatGptExportThreads(const ChatJson& exported) {
-  std::vector<ChatThread> threads;
-  forEachChatItem(exported, [&threads](const ChatJson& conversation) {
-    if (auto thread = chatGptConversation(conversation)) threads.push_back(std::move(*thread));
-  });
-  return threads;
-}
-
 }  // namespace veltra

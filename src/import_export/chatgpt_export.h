@@ -18,8 +18,4 @@ std::optional<ChatMessage> chatGptMessage(const ChatJson& message);
 // in key order). nullopt when none is shown.
 std::optional<ChatThread> chatGptConversation(const ChatJson& conversation);
 
-// Every conversation with messages in a ChatGPT export (an array of
-// conversations, or one).
-std::vector<ChatThread> chatGptExportThreads(const ChatJson& exported);
-
 }  // namespace veltra

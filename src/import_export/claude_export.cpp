@@ -51,22 +51,6 @@ std::optional<ChatMessage> claudeMessage(const ChatJson& message) {
   return converted;
 }
 
-std::optional<ChatThread> claudeConversation(const ChatJson& conversation) {
-  const ChatJson* messages = chatMember(conversation, "chat_messages");
-  if (!messages) return std::nullopt;
-  ChatThread thread;
-  thread.source = ChatSource::Claude;
-  const std::string name = chatString(conversation, "name").value_or("");
-  thread.title = std::string(trimText(name.empty() ? "Claude chat" : name));
-  if (messages->is_array()) {
-    for (const ChatJson& message : *messages) {
-      if (auto converted = claudeMessage(message)) thread.messages.push_back(std::move(*converted));
-    }
-  }
-  if (thread.messages.empty()) return std::nullopt;
-  return thread;
-}
-
 }  // namespace
 
 std::optional<double> isoSeconds(std::string_view text) {
@@ -105,12 +89,20 @@ std::optional<double> isoSeconds(std::string_view text) {
   return static_cast<double>(seconds);
 }
 
-std::vector<ChatThread> claudeExportThreads(const ChatJson& exported) {
-  std::vector<ChatThread> threads;
-  forEachChatItem(exported, [&threads](const ChatJson& conversation) {
-    if (auto thread = claudeConversation(conversation)) threads.push_back(std::move(*thread));
-  });
-  return threads;
+std::optional<ChatThread> claudeConversation(const ChatJson& conversation) {
+  const ChatJson* messages = chatMember(conversation, "chat_messages");
+  if (!messages) return std::nullopt;
+  ChatThread thread;
+  thread.source = ChatSource::Claude;
+  const std::string name = chatString(conversation, "name").value_or("");
+  thread.title = std::string(trimText(name.empty() ? "Claude chat" : name));
+  if (messages->is_array()) {
+    for (const ChatJson& message : *messages) {
+      if (auto converted = claudeMessage(message)) thread.messages.push_back(std::move(*converted));
+    }
+  }
+  if (thread.messages.empty()) return std::nullopt;
+  return thread;
 }
 
 }  // namespace veltra

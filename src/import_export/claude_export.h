@@ -9,9 +9,9 @@
 
 namespace veltra {
 
-// Every conversation with messages in a Claude export (an array of
-// conversations with `chat_messages`, or one).
-std::vector<ChatThread> claudeExportThreads(const ChatJson& exported);
+// One conversation of a Claude export (an object with `chat_messages`), or
+// nullopt when it shows no message.
+std::optional<ChatThread> claudeConversation(const ChatJson& conversation);
 
 // Whole seconds since the Unix epoch of an ISO 8601 date and time
 // ("2024-05-01T10:20:30.123456Z", or with a "+02:00" offset), or nullopt

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/image_data.h"
+#include "import_export/pdf_raster_image.h"
 
 namespace veltra {
 
@@ -103,7 +104,7 @@ std::optional<PdfImage> decodePdfImage(std::string_view dataUrl) {
   if (!image) return std::nullopt;
   if (image->contentType == "image/png") return decodePng(image->bytes);
   if (image->contentType == "image/jpeg") return embedJpeg(image->bytes);
-  return std::nullopt;
+  return decodeRasterImage(image->contentType, image->bytes, kMaxPixels);
 }
 
 }  // namespace veltra

@@ -15,8 +15,8 @@ struct PdfImage {
   int height = 0;
 };
 
-// The picture of a data URL: PNG decoded, JPEG embedded as it is. Other
-// types, damaged data and pictures over 40 megapixels give nothing.
+// The picture of a data URL: PNG, GIF, WebP and BMP decoded, JPEG embedded
+// as it is. Damaged data and pictures over 40 megapixels give nothing.
 std::optional<PdfImage> decodePdfImage(std::string_view dataUrl);
 
 // Whether PNG bytes declare a size within 40 megapixels (read from the

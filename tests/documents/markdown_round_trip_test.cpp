@@ -75,6 +75,9 @@ TEST(MarkdownEscaping, TextThatReadsAsMarkdownComesBackAsText) {
     std::string markdown;
     json back = nullptr;  // the import, when it differs from `blocks`
   };
+  const json bold = test::mark("bold");
+  const json italic = test::mark("italic");
+  const json strike = test::mark("strike");
   const json quoteCode = test::node("codeBlock", {test::text("before\n```\nafter")}, {{"language", "md"}});
   const std::vector<Case> cases = {
       {"literal emphasis", json::array({textBlock("*stars* and **more** and _under_")}), "\\*stars\\* and \\*\\*more\\*\\* and \\_under\\_\n"},
@@ -141,6 +144,35 @@ TEST(MarkdownEscaping, TextThatReadsAsMarkdownComesBackAsText) {
       {"a link target with spaces and parentheses",
        json::array({textBlock("t", json::array({test::mark("link", {{"href", "https://x.y/a_(b)"}})}))}), "[t](<https://x.y/a_(b)>)\n"},
       {"item text that looks like an item", json::array({test::node("orderedList", {test::node("listItem", {textBlock("2. two")})})}), "1. 2\\. two\n"},
+      {"bold directly followed by italic", json::array({test::node("paragraph", {test::text("a", json::array({bold})), test::text("b", json::array({italic}))})}),
+       "**a***b*\n"},
+      {"italic directly followed by bold", json::array({test::node("paragraph", {test::text("a", json::array({italic})), test::text("b", json::array({bold}))})}),
+       "*a***b**\n"},
+      {"one mark over neighbouring pieces",
+       json::array({test::node("paragraph", {test::text("a", json::array({bold})), test::text("b", json::array({bold, italic})), test::text("c", json::array({bold}))})}),
+       "**a*b*c**\n"},
+      {"a shorter mark inside a longer one", json::array({test::node("paragraph", {test::text("a", json::array({bold, italic})), test::text(" b", json::array({bold}))})}),
+       "***a* b**\n"},
+      {"the same mark split in two",
+       json::array({test::node("paragraph", {test::text("a", json::array({bold})), test::text("b", json::array({bold})), test::text("c ", json::array({strike})),
+                                             test::text("d", json::array({strike})), test::text("e", json::array({test::mark("code")})), test::text("f", json::array({test::mark("code")}))})}),
+       "**ab**~~c d~~`ef`\n",
+       json::array({test::node("paragraph", {test::text("ab", json::array({bold})), test::text("c d", json::array({strike})), test::text("ef", json::array({test::mark("code")}))})})},
+      {"an e-mail address links itself",
+       json::array({textBlock("mail me@x.org or"), test::node("paragraph", {test::text("you@y.org", json::array({test::mark("link", {{"href", "mailto:you@y.org"}})}))})}),
+       "mail me@x.org or\n\nyou@y.org\n",
+       json::array({test::node("paragraph", {test::text("mail "), test::text("me@x.org", json::array({test::mark("link", {{"href", "mailto:me@x.org"}})})), test::text(" or")}),
+                    test::node("paragraph", {test::text("you@y.org", json::array({test::mark("link", {{"href", "mailto:you@y.org"}})}))})})},
+      {"empty checklist items",
+       json::array({test::node("taskList", {test::node("taskItem", {test::node("paragraph")}, {{"checked", false}}), test::node("taskItem", {textBlock("b")}, {{"checked", true}}),
+                                            test::node("taskItem", {test::node("paragraph")}, {{"checked", true}})})}),
+       "- [ ] \n- [x] b\n- [x] \n"},
+      {"an empty summary", json::array({textBlock("a"), test::node("details", {test::node("detailsSummary"), test::node("detailsContent", {textBlock("body")})}),
+                                         test::node("details", {test::node("detailsSummary", {test::text(" ")}), test::node("detailsContent", {test::node("paragraph")})}),
+                                         textBlock("end")}),
+       "a\n\nbody\n\nend\n", json::array({textBlock("a"), textBlock("body"), textBlock("end")})},
+      {"blank lines in a code block", json::array({test::node("codeBlock", {test::text("a\n\n\nb\n\n")}), textBlock("after")}),
+       "```\na\n\n\nb\n\n\n```\n\nafter\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -129,6 +129,24 @@ TEST_F(ChatImporterTest, SelectedThreadsGoToTheRoot) {
   ASSERT_TRUE(unknown && unknown->error);
 }
 
+TEST_F(ChatImporterTest, AnExportBrokenPartWayChangesNothing) {
+  ASSERT_TRUE(importAll(chatFixture("chatgpt-export.json")));
+  const std::size_t projects = h_.state().projects->size();
+  const std::size_t folders = h_.state().folders->size();
+
+  const std::string fixture = chatFixture("chatgpt-export.json");
+  const std::size_t open = fixture.find('[');
+  const std::string conversations = fixture.substr(open + 1, fixture.rfind(']') - open - 1);
+  std::string exported = "[";
+  for (int copy = 0; copy < 50; ++copy) exported += conversations + ",";
+  exported += R"({"title": "cut off here", "mapping": {"a": )";
+  const auto imported = importAll(exported);
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(imported->failure, ChatImportFailure::ParseFailed);
+  EXPECT_EQ(h_.state().projects->size(), projects);
+  EXPECT_EQ(h_.state().folders->size(), folders);
+}
+
 TEST_F(ChatImporterTest, InputThatGivesNoChatChangesNothing) {
   // A Claude link is refused before anything is fetched; the others are not chats.
   struct Case {

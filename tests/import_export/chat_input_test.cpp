@@ -5,6 +5,8 @@
 
 #include "import_export/chat_fixture.h"
 #include "import_export/chat_input.h"
+#include "import_export/chat_json.h"
+#include "import_export/chatgpt_export.h"
 #include "import_export/chat_markdown.h"
 #include "import_export/chat_share_page.h"
 #include "import_export/claude_export.h"
@@ -90,6 +92,70 @@ TEST(ChatInput, ReadsAChatGptExportAlongTheCurrentBranch) {
   EXPECT_EQ(fallback.title, "ChatGPT chat");
   const std::vector<Said> walked = {{kUser, "first"}, {kAssistant, "second"}};
   EXPECT_EQ(said(fallback), walked);
+}
+
+// Everything a thread carries into a project, as one comparable text.
+std::string threadText(const ChatThread& thread) {
+  std::string out = thread.title + "|" + std::string(chatSourceName(thread.source));
+  for (const ChatMessage& message : thread.messages) {
+    out += "|" + std::to_string(static_cast<int>(message.role)) + ":" + message.text + "@" +
+           (message.ts ? std::to_string(*message.ts) : "-");
+  }
+  return out;
+}
+
+// The fixture's conversations again and again, as one export of `copies`
+// times as many conversations.
+std::string repeatedExport(const std::string& fixture, int copies) {
+  const ChatJson conversations = ChatJson::parse(chatFixture(fixture));
+  std::string text = "[";
+  for (int copy = 0; copy < copies; ++copy) {
+    for (const ChatJson& conversation : conversations) {
+      if (text.size() > 1) text += ",\n";
+      text += conversation.dump(1);
+    }
+  }
+  return text + "]";
+}
+
+TEST(ChatInput, AnExportIsReadConversationByConversationAsAWholeTreeWouldBe) {
+  for (const std::string fixture : {"chatgpt-export.json", "claude-export.json"}) {
+    SCOPED_TRACE(fixture);
+    const std::string exported = repeatedExport(fixture, 60);
+    // What reading the export as one tree gives: each conversation converted
+    // by the kind its first one shows.
+    std::vector<std::string> expected;
+    for (const ChatJson& conversation : ChatJson::parse(exported)) {
+      const auto thread = fixture.starts_with("chatgpt") ? chatGptConversation(conversation)
+                                                         : claudeConversation(conversation);
+      if (thread) expected.push_back(threadText(*thread));
+    }
+    ASSERT_EQ(expected.size(), 120u);
+
+    const ChatInput input = parseChatInput(exported);
+    std::vector<std::string> streamed;
+    for (const ChatThread& thread : input.threads) streamed.push_back(threadText(thread));
+    EXPECT_EQ(streamed, expected);
+  }
+}
+
+TEST(ChatInput, AnExportBrokenPartWayGivesNoThread) {
+  const std::string exported = repeatedExport("chatgpt-export.json", 20);
+  const std::size_t middle = exported.find("\n{", exported.size() / 2);
+  ASSERT_NE(middle, std::string::npos);
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"cut off", exported.substr(0, exported.size() / 2)},
+      {"a stray word between conversations", exported.substr(0, middle) + " oops," + exported.substr(middle)},
+      {"a bad escape", exported.substr(0, middle) + R"({"title": "\q"},)" + exported.substr(middle)},
+      {"nested past any export", exported.substr(0, middle) + std::string(300, '[') + std::string(300, ']') + "," +
+                                     exported.substr(middle)},
+      {"text after the list", exported + " []"},
+  };
+  for (const auto& [name, text] : cases) {
+    const ChatInput input = parseChatInput(text);
+    EXPECT_TRUE(input.threads.empty()) << name;
+    EXPECT_NE(input.kind, ChatInputKind::ChatGptJson) << name;
+  }
 }
 
 TEST(ChatInput, ReadsAClaudeExport) {
