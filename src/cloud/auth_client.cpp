@@ -4,7 +4,8 @@ namespace veltra {
 
 namespace {
 
-constexpr std::chrono::seconds kAuthTimeout{20};
+// Below the 20 s a command-line request waits for a running engine.
+constexpr std::chrono::seconds kAuthTimeout{15};
 
 HttpRequest authRequest(const CloudConfig& config, std::string method, const std::string& path,
                         const std::optional<std::string>& accessToken, const nlohmann::json& body) {
