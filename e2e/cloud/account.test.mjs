@@ -72,6 +72,10 @@ describe('veltra account', { skip }, () => {
     const backup = join(data, 'backup.json');
     assert.equal(veltra(['backup', 'export', backup, '--data-dir', data]).code, 0);
     assert.ok(!readFileSync(backup, 'utf8').includes(token));
+    // Restoring a backup keeps this device's session.
+    const restored = veltra(['backup', 'import', backup, '--yes', '--data-dir', data]);
+    assert.equal(restored.code, 0, restored.stderr);
+    assert.equal(storedAccessToken(data), token);
 
     // A running engine restored the session at start and answers the command line.
     const engine = await startEngine(data);

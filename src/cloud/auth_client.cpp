@@ -7,9 +7,9 @@ namespace {
 // Below the 20 s a command-line request waits for a running engine.
 constexpr std::chrono::seconds kAuthTimeout{15};
 
-HttpRequest authRequest(const CloudConfig& config, std::string method, const std::string& path,
+OutboundRequest authRequest(const CloudConfig& config, std::string method, const std::string& path,
                         const std::optional<std::string>& accessToken, const nlohmann::json& body) {
-  HttpRequest request = backendRequest(config, std::move(method), "/auth/v1" + path, accessToken);
+  OutboundRequest request = backendRequest(config, std::move(method), "/auth/v1" + path, accessToken);
   request.timeout = kAuthTimeout;
   request.maxResponseBytes = 1024 * 1024;
   if (!body.is_null()) {
@@ -21,7 +21,7 @@ HttpRequest authRequest(const CloudConfig& config, std::string method, const std
 
 CloudError unexpectedAnswer() { return {false, 200, {}, "unexpected answer from the auth service"}; }
 
-AuthResult sessionOrError(const HttpResult& result, std::int64_t nowSeconds) {
+AuthResult sessionOrError(const OutboundResult& result, std::int64_t nowSeconds) {
   auto body = jsonBodyOf(result);
   if (auto* error = std::get_if<CloudError>(&body)) return std::move(*error);
   if (auto session = sessionFromServiceJson(std::get<nlohmann::json>(body), nowSeconds)) return std::move(*session);

@@ -18,18 +18,18 @@ std::string textMember(const nlohmann::json& body, const char* name) {
 
 }  // namespace
 
-HttpRequest backendRequest(const CloudConfig& config, std::string method, const std::string& path,
+OutboundRequest backendRequest(const CloudConfig& config, std::string method, const std::string& path,
                            const std::optional<std::string>& accessToken) {
-  HttpRequest request;
+  OutboundRequest request;
   request.method = std::move(method);
   request.url = config.url + path;
   request.headers = {{"apikey", config.key}, {"Authorization", "Bearer " + accessToken.value_or(config.key)}};
   return request;
 }
 
-std::optional<CloudError> cloudErrorOf(const HttpResult& result) {
-  if (const auto* failure = std::get_if<HttpFailure>(&result)) return CloudError{true, 0, {}, failure->message};
-  const auto& response = std::get<HttpResponse>(result);
+std::optional<CloudError> cloudErrorOf(const OutboundResult& result) {
+  if (const auto* failure = std::get_if<OutboundFailure>(&result)) return CloudError{true, 0, {}, failure->message};
+  const auto& response = std::get<OutboundResponse>(result);
   if (response.status >= 200 && response.status < 300) return std::nullopt;
   CloudError error{false, response.status, {}, {}};
   const auto body = nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false);
@@ -47,9 +47,9 @@ std::optional<CloudError> cloudErrorOf(const HttpResult& result) {
   return error;
 }
 
-std::variant<nlohmann::json, CloudError> jsonBodyOf(const HttpResult& result) {
+std::variant<nlohmann::json, CloudError> jsonBodyOf(const OutboundResult& result) {
   if (auto error = cloudErrorOf(result)) return std::move(*error);
-  const auto& response = std::get<HttpResponse>(result);
+  const auto& response = std::get<OutboundResponse>(result);
   if (response.body.empty()) return nlohmann::json();
   auto body = nlohmann::json::parse(response.body, nullptr, /*allow_exceptions=*/false);
   if (body.is_discarded()) return CloudError{false, response.status, {}, "the answer is not JSON"};

@@ -27,18 +27,18 @@ struct CloudError {
 // A request to `path` (starting with "/", e.g. "/rest/v1/tasks?select=*")
 // carrying the key as `apikey` and, as the bearer token, `accessToken` when
 // given, else the key. JSON bodies are marked as such by the callers.
-HttpRequest backendRequest(const CloudConfig& config, std::string method, const std::string& path,
+OutboundRequest backendRequest(const CloudConfig& config, std::string method, const std::string& path,
                            const std::optional<std::string>& accessToken);
 
 // The answer as an error when it is one: no answer, or a status outside
 // 200–299. The service's message comes from the field its area uses
 // (`msg`, `message`, `error_description` or `error`); a body that is no JSON
 // gives "HTTP <status>". Never includes the request.
-std::optional<CloudError> cloudErrorOf(const HttpResult& result);
+std::optional<CloudError> cloudErrorOf(const OutboundResult& result);
 
 // The JSON body of a successful answer (null for an empty body), or an
 // error when it is not JSON.
-std::variant<nlohmann::json, CloudError> jsonBodyOf(const HttpResult& result);
+std::variant<nlohmann::json, CloudError> jsonBodyOf(const OutboundResult& result);
 
 // `text` percent-encoded for a query value or a path segment (unreserved
 // characters kept).

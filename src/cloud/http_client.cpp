@@ -59,9 +59,9 @@ std::string transportMessage(CURLcode code) {
 
 }  // namespace
 
-HttpResult performHttp(const HttpRequest& request, const std::atomic<bool>* cancel) {
+OutboundResult performHttp(const OutboundRequest& request, const std::atomic<bool>* cancel) {
   const std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
-  if (!handle) return HttpFailure{"no transfer handle"};
+  if (!handle) return OutboundFailure{"no transfer handle"};
   CURL* easy = handle.get();
   Transfer transfer{{}, request.maxResponseBytes, false, cancel};
 
@@ -69,13 +69,13 @@ HttpResult performHttp(const HttpRequest& request, const std::atomic<bool>* canc
   for (const auto& [name, value] : request.headers) {
     const std::string line = name + ": " + value;
     curl_slist* appended = curl_slist_append(headers.get(), line.c_str());
-    if (!appended) return HttpFailure{"out of memory"};
+    if (!appended) return OutboundFailure{"out of memory"};
     headers.release();
     headers.reset(appended);
   }
   // libcurl adds "Expect: 100-continue" to large bodies; the wait costs a round trip.
   curl_slist* appended = curl_slist_append(headers.get(), "Expect:");
-  if (!appended) return HttpFailure{"out of memory"};
+  if (!appended) return OutboundFailure{"out of memory"};
   headers.release();
   headers.reset(appended);
 
@@ -106,9 +106,9 @@ HttpResult performHttp(const HttpRequest& request, const std::atomic<bool>* canc
   }
 
   const CURLcode code = curl_easy_perform(easy);
-  if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return HttpFailure{"the answer is too large"};
-  if (code != CURLE_OK) return HttpFailure{transportMessage(code)};
-  HttpResponse response;
+  if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return OutboundFailure{"the answer is too large"};
+  if (code != CURLE_OK) return OutboundFailure{transportMessage(code)};
+  OutboundResponse response;
   curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
   char* contentType = nullptr;
   curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType);

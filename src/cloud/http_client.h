@@ -13,7 +13,7 @@ namespace veltra {
 // One blocking HTTP exchange over libcurl, for the hosted backend's clients.
 // Call it off the engine thread.
 
-struct HttpRequest {
+struct OutboundRequest {
   std::string method = "GET";  // GET, POST, PUT, PATCH, DELETE
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;  // name, value
@@ -22,7 +22,7 @@ struct HttpRequest {
   std::size_t maxResponseBytes = 64 * 1024 * 1024;
 };
 
-struct HttpResponse {
+struct OutboundResponse {
   long status = 0;
   std::string body;
   std::string contentType;
@@ -30,17 +30,17 @@ struct HttpResponse {
 
 // No answer at all: the connection failed, timed out, was cut, or the
 // answer was larger than allowed. `message` says which, without the URL.
-struct HttpFailure {
+struct OutboundFailure {
   std::string message;
 };
 
-using HttpResult = std::variant<HttpResponse, HttpFailure>;
+using OutboundResult = std::variant<OutboundResponse, OutboundFailure>;
 
 // Sends `request` and reads the whole answer. Only http and https; no
 // redirects are followed and no proxy from the environment is used (the
 // backend is reached directly). Nothing is logged: requests carry tokens and
 // passwords. `cancel`, when given and set from another thread, stops the
 // transfer.
-HttpResult performHttp(const HttpRequest& request, const std::atomic<bool>* cancel = nullptr);
+OutboundResult performHttp(const OutboundRequest& request, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace veltra

@@ -19,14 +19,14 @@ bool plainName(const std::string& name) {
 
 CloudError badName(const std::string& name) { return {false, 0, {}, "not a table or column name: " + name}; }
 
-HttpRequest tableRequest(const CloudConfig& config, const std::string& accessToken, std::string method,
+OutboundRequest tableRequest(const CloudConfig& config, const std::string& accessToken, std::string method,
                          const std::string& table, const std::string& query) {
-  HttpRequest request = backendRequest(config, std::move(method), "/rest/v1/" + table + "?" + query, accessToken);
+  OutboundRequest request = backendRequest(config, std::move(method), "/rest/v1/" + table + "?" + query, accessToken);
   request.timeout = kTableTimeout;
   return request;
 }
 
-void sendJson(HttpRequest& request, const nlohmann::json& body) {
+void sendJson(OutboundRequest& request, const nlohmann::json& body) {
   request.headers.emplace_back("Content-Type", "application/json");
   request.body = body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -57,7 +57,7 @@ std::string inList(const std::vector<std::string>& values) {
 std::variant<nlohmann::json, CloudError> selectRowsSince(const CloudConfig& config, const std::string& accessToken,
                                                          const std::string& table, std::int64_t since) {
   if (!plainName(table)) return badName(table);
-  HttpRequest request = tableRequest(config, accessToken, "GET", table,
+  OutboundRequest request = tableRequest(config, accessToken, "GET", table,
                                      "select=*&updated_at=gt." + std::to_string(since) + "&order=updated_at.asc");
   request.maxResponseBytes = kMaxSelectBytes;
   auto body = jsonBodyOf(performHttp(request));
@@ -70,7 +70,7 @@ std::variant<nlohmann::json, CloudError> selectRowsSince(const CloudConfig& conf
 std::optional<CloudError> upsertRows(const CloudConfig& config, const std::string& accessToken,
                                      const std::string& table, const nlohmann::json& rows) {
   if (!plainName(table)) return badName(table);
-  HttpRequest request = tableRequest(config, accessToken, "POST", table,
+  OutboundRequest request = tableRequest(config, accessToken, "POST", table,
                                      "on_conflict=" + percentEncoded(std::string(conflictTarget(table))));
   request.headers.emplace_back("Prefer", "resolution=merge-duplicates,return=minimal");
   sendJson(request, rows);
@@ -82,7 +82,7 @@ std::optional<CloudError> markRowsDeleted(const CloudConfig& config, const std::
                                           std::int64_t time) {
   if (!plainName(table)) return badName(table);
   if (ids.empty()) return std::nullopt;
-  HttpRequest request = tableRequest(config, accessToken, "PATCH", table, "id=in." + percentEncoded(inList(ids)));
+  OutboundRequest request = tableRequest(config, accessToken, "PATCH", table, "id=in." + percentEncoded(inList(ids)));
   request.headers.emplace_back("Prefer", "return=minimal");
   sendJson(request, {{"updated_at", time}, {"deleted_at", time}});
   return cloudErrorOf(performHttp(request));
@@ -93,7 +93,7 @@ std::optional<CloudError> deleteRowsWhere(const CloudConfig& config, const std::
                                           const std::string& value) {
   if (!plainName(table)) return badName(table);
   if (!plainName(column)) return badName(column);
-  HttpRequest request =
+  OutboundRequest request =
       tableRequest(config, accessToken, "DELETE", table, column + "=eq." + percentEncoded(value));
   request.headers.emplace_back("Prefer", "return=minimal");
   return cloudErrorOf(performHttp(request));

@@ -4,7 +4,7 @@ namespace veltra {
 
 std::variant<FetchedShare, CloudError> invokeFetchShare(const CloudConfig& config, const std::string& accessToken,
                                                         const std::string& url) {
-  HttpRequest request = backendRequest(config, "POST", "/functions/v1/fetch-share", accessToken);
+  OutboundRequest request = backendRequest(config, "POST", "/functions/v1/fetch-share", accessToken);
   request.headers.emplace_back("Content-Type", "application/json");
   request.body = nlohmann::json{{"url", url}}.dump();
   // The function itself gives up after 15 s; its page is at most 8 MiB (and JSON-escaped here).

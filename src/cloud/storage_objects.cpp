@@ -8,9 +8,9 @@ constexpr std::chrono::seconds kStorageTimeout{120};
 // The largest picture the program stores is far below this.
 constexpr std::size_t kMaxObjectBytes = 256ull * 1024 * 1024;
 
-HttpRequest storageRequest(const CloudConfig& config, const std::string& accessToken, std::string method,
+OutboundRequest storageRequest(const CloudConfig& config, const std::string& accessToken, std::string method,
                            const std::string& path) {
-  HttpRequest request = backendRequest(config, std::move(method), "/storage/v1" + path, accessToken);
+  OutboundRequest request = backendRequest(config, std::move(method), "/storage/v1" + path, accessToken);
   request.timeout = kStorageTimeout;
   request.maxResponseBytes = kMaxObjectBytes;
   return request;
@@ -33,7 +33,7 @@ std::string encodedObjectPath(const std::string& path) {
 std::optional<CloudError> uploadObject(const CloudConfig& config, const std::string& accessToken,
                                        const std::string& bucket, const std::string& path, const std::string& bytes,
                                        const std::string& contentType) {
-  HttpRequest request = storageRequest(config, accessToken, "POST",
+  OutboundRequest request = storageRequest(config, accessToken, "POST",
                                        "/object/" + percentEncoded(bucket) + "/" + encodedObjectPath(path));
   request.headers.emplace_back("Content-Type", contentType.empty() ? "application/octet-stream" : contentType);
   request.headers.emplace_back("x-upsert", "true");
@@ -44,18 +44,18 @@ std::optional<CloudError> uploadObject(const CloudConfig& config, const std::str
 
 std::variant<StoredObject, CloudError> downloadObject(const CloudConfig& config, const std::string& accessToken,
                                                       const std::string& bucket, const std::string& path) {
-  const HttpRequest request = storageRequest(
+  const OutboundRequest request = storageRequest(
       config, accessToken, "GET", "/object/authenticated/" + percentEncoded(bucket) + "/" + encodedObjectPath(path));
-  HttpResult result = performHttp(request);
+  OutboundResult result = performHttp(request);
   if (auto error = cloudErrorOf(result)) return std::move(*error);
-  auto& response = std::get<HttpResponse>(result);
+  auto& response = std::get<OutboundResponse>(result);
   return StoredObject{std::move(response.body), std::move(response.contentType)};
 }
 
 std::optional<CloudError> removeObjects(const CloudConfig& config, const std::string& accessToken,
                                         const std::string& bucket, const std::vector<std::string>& paths) {
   if (paths.empty()) return std::nullopt;
-  HttpRequest request = storageRequest(config, accessToken, "DELETE", "/object/" + percentEncoded(bucket));
+  OutboundRequest request = storageRequest(config, accessToken, "DELETE", "/object/" + percentEncoded(bucket));
   request.headers.emplace_back("Content-Type", "application/json");
   request.body = nlohmann::json{{"prefixes", paths}}.dump();
   return cloudErrorOf(performHttp(request));
