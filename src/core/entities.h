@@ -138,6 +138,12 @@ nlohmann::json mergeColors(const nlohmann::json& base, const nlohmann::json& pat
 // Keys travelling through the cloud's kv_settings table.
 bool isSyncedMetaKey(std::string_view key);
 
+// The cloud account's session on this device (its tokens). It never syncs,
+// never leaves the device in a backup, and a restored backup keeps the
+// device's own.
+inline constexpr std::string_view kCloudSessionMetaKey = "cloudSession";
+inline bool isDeviceSecretMetaKey(std::string_view key) { return key == kCloudSessionMetaKey; }
+
 // Plain-record JSON forms, as stored and as sent to the interface. A project's
 // JSON holds its tasks when `withTasks` is set; `content`/`canvas` are omitted
 // when `withBodies` is false (the interface's replica carries no bodies).

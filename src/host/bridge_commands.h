@@ -28,4 +28,8 @@ void registerImportCommand(CLI::App& app, CommandAction& action);
 // assistant bridge ($VELTRA_MCP_PORT, default 8765; $VELTRA_MCP_TOKEN).
 void registerMcpCommand(CLI::App& app, CommandAction& action);
 
+// `veltra account sign-up|sign-in EMAIL`, `veltra account sign-out|status`
+// [--data-dir D]: the cloud account of the workspace's device.
+void registerAccountCommand(CLI::App& app, CommandAction& action);
+
 }  // namespace veltra

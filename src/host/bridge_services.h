@@ -9,6 +9,7 @@
 
 namespace veltra {
 
+class AuthStore;
 class ProjectStore;
 
 // What a running engine offers outside its window: the assistant bridge,
@@ -17,8 +18,9 @@ class ProjectStore;
 // Built before the engine thread starts; destroyed after it has ended.
 class BridgeServices {
  public:
-  // `chats` must outlive this object.
-  BridgeServices(ProjectStore& store, Executor engine, const std::filesystem::path& dataDir, ChatImporter& chats);
+  // `chats` and `account` (null without a cloud account) must outlive this object.
+  BridgeServices(ProjectStore& store, Executor engine, const std::filesystem::path& dataDir, ChatImporter& chats,
+                 AuthStore* account);
   BridgeServices(const BridgeServices&) = delete;
   BridgeServices& operator=(const BridgeServices&) = delete;
 

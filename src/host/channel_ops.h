@@ -6,6 +6,7 @@
 namespace veltra {
 
 class AssistantBridge;
+class AuthStore;
 class ChatImporter;
 class Clock;
 class EngineFileDialogs;
@@ -32,6 +33,8 @@ struct OpContext {
   const AssistantBridge* bridge = nullptr;
   // Chat import (its ops are missing without it).
   ChatImporter* chats = nullptr;
+  // The cloud account (its ops are missing without it).
+  AuthStore* account = nullptr;
 };
 
 // The channel's op table: every operation and query the interface may call.
@@ -58,5 +61,6 @@ void registerBackupOps(OpTable& table, const OpContext& context);    // ops_back
 void registerPdfOps(OpTable& table, const OpContext& context);       // ops_pdf.cpp
 void registerCanvasOps(OpTable& table, const OpContext& context);    // ops_canvas.cpp
 void registerChatOps(OpTable& table, const OpContext& context);      // ops_chats.cpp
+void registerAccountOps(OpTable& table, const OpContext& context);   // ops_account.cpp
 
 }  // namespace veltra

@@ -4,6 +4,7 @@
 
 #include "bridge/engine_commands.h"
 #include "core/project_store.h"
+#include "host/account_commands.h"
 #include "host/backup_files.h"
 #include "host/chat_files.h"
 #include "host/limited_file.h"
@@ -92,9 +93,11 @@ bool isLongCommand(const std::string& name) {
          name == kImportChatsCommand;
 }
 
-void runCommandLineRequest(ProjectStore& store, AssistantBridge& bridge, ChatImporter& chats, const std::string& name,
+void runCommandLineRequest(ProjectStore& store, AssistantBridge& bridge, ChatImporter& chats, AuthStore* account,
+                           const std::string& name,
                            const nlohmann::json& args, std::function<void(const ToolResult&)> reply,
                            std::function<void(std::size_t done, std::size_t total)> progress) {
+  if (isAccountCommand(name)) return runAccountCommand(account, store, name, args, std::move(reply));
   if (name == kImportChatsCommand) return importChats(store, chats, args, std::move(reply), std::move(progress));
   if (name == kBackupExportCommand || name == kBackupImportCommand) {
     const std::string path = pathArgument(args);

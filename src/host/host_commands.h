@@ -10,6 +10,7 @@
 namespace veltra {
 
 class AssistantBridge;
+class AuthStore;
 class ChatImporter;
 class ProjectStore;
 
@@ -28,7 +29,9 @@ bool isLongCommand(const std::string& name);
 
 // Runs one command-line request on the engine thread and calls `reply` once,
 // maybe later. `progress`, when given, hears how far a chat import got.
-void runCommandLineRequest(ProjectStore& store, AssistantBridge& bridge, ChatImporter& chats, const std::string& name,
+// `account` is null when the run has no cloud account.
+void runCommandLineRequest(ProjectStore& store, AssistantBridge& bridge, ChatImporter& chats, AuthStore* account,
+                           const std::string& name,
                            const nlohmann::json& args, std::function<void(const ToolResult&)> reply,
                            std::function<void(std::size_t done, std::size_t total)> progress = {});
 

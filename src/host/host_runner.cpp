@@ -7,6 +7,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/signal_set.hpp>
 
+#include "cloud/auth_store.h"
 #include "core/build_info.h"
 #include "core/generate_id.h"
 #include "core/image_collection.h"
@@ -80,7 +81,9 @@ int runHost(const HostOptions& options) {
   // The assistant bridge (run from the `mcp` settings) and command-line access.
   // Chat import reads and fetches on a worker thread of its own.
   ChatImporter chats(store, loop.executor());
-  BridgeServices bridgeServices(store, loop.executor(), *dataDir, chats);
+  // The cloud account: restored once the workspace is loaded; absent without a backend key.
+  AuthStore account(resolveCloudConfig(builtCloudConfig(), environment), storage, clock, timers, loop.executor());
+  BridgeServices bridgeServices(store, loop.executor(), *dataDir, chats, &account);
 
   std::unique_ptr<DesktopWindow> window;
   // The window comes later (it needs the server's address); ops ask for it.
@@ -113,7 +116,7 @@ int runHost(const HostOptions& options) {
   }
   const OpTable ops =
       buildChannelOps({store, toasts, clock, publisher, buildAppInfo(options.desktop), &images,
-                       &fileDialogs, &mentionLabels, &bridgeServices.bridge(), &chats});
+                       &fileDialogs, &mentionLabels, &bridgeServices.bridge(), &chats, &account});
   ChannelHub hub(ops, publisher);
   const std::unique_ptr<AssetSource> assets = makeAssetSource(options);
   const std::string token = generateId(kSessionTokenLength);
@@ -171,8 +174,9 @@ int runHost(const HostOptions& options) {
   });
 
   const Millis startedAt = clock.nowMs();
-  boost::asio::post(loop.context(), [&store, &storage, &reminders, startedAt] {
-    hydrateAndSeed(store, [&store, &storage, &reminders, startedAt] {
+  boost::asio::post(loop.context(), [&store, &storage, &reminders, &account, startedAt] {
+    hydrateAndSeed(store, [&store, &storage, &reminders, &account, startedAt] {
+      account.initAuth();
       if (reminders && store.state().hydrated) reminders->start();
       // Once per run, and only over a workspace that loaded: pictures no
       // project refers to any more leave the images table.

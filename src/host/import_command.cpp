@@ -44,19 +44,6 @@ void showProgress(std::size_t done, std::size_t total) {
   if (done == total) std::fputc('\n', stderr);
 }
 
-// Says why a command failed and answers its exit code: 2 when the workspace
-// could not be reached, 1 when the command was refused; 0 when it succeeded.
-int failureCode(const std::variant<ToolResult, std::string>& outcome) {
-  if (const auto* error = std::get_if<std::string>(&outcome)) {
-    std::cerr << "veltra import: " << *error << "\n";
-    return 2;
-  }
-  const auto& result = std::get<ToolResult>(outcome);
-  if (result.ok) return 0;
-  std::cerr << "veltra import: " << result.error << "\n";
-  return 1;
-}
-
 int runImportChats(const ImportOptions& options) {
   nlohmann::json args = {{"intoRoot", options.intoRoot}};
   if (isLink(options.source)) {
@@ -65,7 +52,7 @@ int runImportChats(const ImportOptions& options) {
     args["path"] = std::filesystem::absolute(options.source).lexically_normal().string();
   }
   const auto outcome = runWorkspaceCommand(options.dataDir, kImportChatsCommand, args, showProgress);
-  if (const int code = failureCode(outcome)) return code;
+  if (const int code = commandFailureCode("veltra import", outcome)) return code;
   const auto& result = std::get<ToolResult>(outcome);
   const auto& projects = result.result["projects"];
   std::cout << "Imported " << projects.size() << (projects.size() == 1 ? " chat" : " chats");
@@ -90,7 +77,7 @@ int runImportMarkdown(const ImportOptions& options) {
   const std::string name = options.name.value_or(std::filesystem::path(options.source).stem().string());
   const nlohmann::json args = {{"name", name}, {"markdown", std::move(std::get<0>(read))}};
   const auto outcome = runWorkspaceCommand(options.dataDir, "create_project", args);
-  if (const int code = failureCode(outcome)) return code;
+  if (const int code = commandFailureCode("veltra import", outcome)) return code;
   const auto& result = std::get<ToolResult>(outcome);
   std::cout << "Imported " << options.source << " as the project \"" << result.result.value("name", name) << "\" ("
             << result.result.value("id", std::string()) << ")\n";

@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
   veltra::registerBackupCommand(app, action);
   veltra::registerExportCommand(app, action);
   veltra::registerImportCommand(app, action);
+  veltra::registerAccountCommand(app, action);
 
   try {
     app.parse(argc, argv);

@@ -1,10 +1,13 @@
 #include "host/workspace_command.h"
 
+#include <iostream>
+
 #include <boost/asio/post.hpp>
 
 #include "bridge/assistant_bridge.h"
 #include "bridge/bridge_client.h"
 #include "bridge/workspace_tool_documents.h"
+#include "cloud/auth_store.h"
 #include "core/build_info.h"
 #include "core/project_store.h"
 #include "core/storage_queue.h"
@@ -71,6 +74,8 @@ ToolResult runInThisProcess(const std::filesystem::path& dataDir, const std::str
   ProjectStore store(storage, clock, timers, toasts, options);
   AssistantBridge bridge(store, loop.executor(), workspaceToolDocuments());
   ChatImporter chats(store, loop.executor());
+  AuthStore account(resolveCloudConfig(builtCloudConfig(), processEnvironment()), storage, clock, timers,
+                    loop.executor());
 
   ToolResult result = ToolResult::failure("the workspace could not be loaded");
   const auto finish = [&] {
@@ -91,7 +96,7 @@ ToolResult runInThisProcess(const std::filesystem::path& dataDir, const std::str
     hydrateAndSeed(store, [&] {
       if (!store.state().hydrated) return finish();
       runCommandLineRequest(
-          store, bridge, chats, name, args,
+          store, bridge, chats, &account, name, args,
           [&](const ToolResult& answer) {
             result = answer;
             finish();
@@ -105,6 +110,17 @@ ToolResult runInThisProcess(const std::filesystem::path& dataDir, const std::str
 }
 
 }  // namespace
+
+int commandFailureCode(std::string_view command, const std::variant<ToolResult, std::string>& outcome) {
+  if (const auto* error = std::get_if<std::string>(&outcome)) {
+    std::cerr << command << ": " << *error << "\n";
+    return 2;
+  }
+  const auto& result = std::get<ToolResult>(outcome);
+  if (result.ok) return 0;
+  std::cerr << command << ": " << result.error << "\n";
+  return 1;
+}
 
 std::variant<ToolResult, std::string> runWorkspaceCommand(
     const std::optional<std::string>& dataDirFlag, const std::string& name,

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -21,5 +22,10 @@ namespace veltra {
 std::variant<ToolResult, std::string> runWorkspaceCommand(
     const std::optional<std::string>& dataDirFlag, const std::string& name,
     const nlohmann::json& args, std::function<void(std::size_t done, std::size_t total)> progress = {});
+
+// Says on standard error why a command failed ("<command>: <reason>") and
+// answers its exit code: 2 when the workspace could not be reached, 1 when
+// the command was refused; 0 (and nothing said) when it succeeded.
+int commandFailureCode(std::string_view command, const std::variant<ToolResult, std::string>& outcome);
 
 }  // namespace veltra

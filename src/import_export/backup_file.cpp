@@ -44,7 +44,7 @@ json readMeta(SqliteDatabase& db) {
   SqliteStatement select = db.prepare("SELECT key, value FROM meta ORDER BY key");
   while (select.step()) {
     std::string key = select.columnText(0);
-    if (key == kSkippedMetaKey) continue;
+    if (key == kSkippedMetaKey || isDeviceSecretMetaKey(key)) continue;
     json value = json::parse(select.columnView(1), nullptr, /*allow_exceptions=*/false);
     // A value that is not JSON travels as the text it is.
     meta[std::move(key)] = value.is_discarded() ? json(select.columnText(1)) : std::move(value);
@@ -239,6 +239,7 @@ ImportedWorkspace readBackup(std::string_view text, const std::string& deviceZon
   checkLists(backup);
   workspace.pictures = pictures.take();
   for (const auto& [key, value] : meta.items()) {
+    if (isDeviceSecretMetaKey(key)) continue;  // the device's own stays
     workspace.meta.emplace_back(key, value.dump(-1, ' ', false, json::error_handler_t::replace));
   }
   return workspace;
@@ -246,8 +247,10 @@ ImportedWorkspace readBackup(std::string_view text, const std::string& deviceZon
 
 void replaceStoredWorkspace(SqliteDatabase& db, const ImportedWorkspace& workspace) {
   SqliteTransaction transaction(db);
-  db.execute("DELETE FROM projects; DELETE FROM tasks; DELETE FROM folders; DELETE FROM meta; "
-             "DELETE FROM images; DELETE FROM outbox;");
+  db.execute("DELETE FROM projects; DELETE FROM tasks; DELETE FROM folders; DELETE FROM images; "
+             "DELETE FROM outbox;");
+  // The device's account session is no part of a workspace: it survives a restore.
+  db.cached("DELETE FROM meta WHERE key <> ?1").bind(1, kCloudSessionMetaKey).run();
   for (const auto& project : workspace.projects) {
     SqliteStatement& put = db.cached(kPutProjectSql);
     bindProject(put, project);

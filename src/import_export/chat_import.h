@@ -12,7 +12,7 @@
 #include "core/clock.h"
 #include "import_export/chat_input.h"
 #include "import_export/chat_share_fetch.h"
-#include "import_export/chat_worker.h"
+#include "core/worker_thread.h"
 
 namespace veltra {
 
@@ -87,7 +87,7 @@ class ChatImporter {
   std::deque<KeptRead> kept_;
   std::size_t nextRead_ = 1;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-  ChatWorker worker_;  // last: joined before the rest goes
+  WorkerThread worker_;  // last: joined before the rest goes
 };
 
 }  // namespace veltra

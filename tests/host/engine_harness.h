@@ -10,6 +10,7 @@
 
 #include <boost/asio/post.hpp>
 
+#include "cloud/auth_store.h"
 #include "core/fake_time.h"
 #include "core/image_store.h"
 #include "core/project_store.h"
@@ -83,7 +84,7 @@ class EngineHarness {
                    }),
         ops_(buildChannelOps({.store = store_, .toasts = toasts_, .clock = clock_, .publisher = publisher_,
                               .app = buildAppInfo(false), .images = &images_, .fileDialogs = &engineDialogs_,
-                              .chats = &chats_})),
+                              .chats = &chats_, .account = &account_})),
         hub_(ops_, publisher_),
         server_(std::make_unique<ChannelServer>(loop_.context(), kToken, assets_, hub_)) {
     server_->serveImages([this](const std::string& hash, auto done) {
@@ -161,6 +162,8 @@ class EngineHarness {
   EngineFileDialogs engineDialogs_{
       [this]() -> FileDialogs* { return dialogs_.present ? &dialogs_ : nullptr; }, loop_.executor()};
   ChatImporter chats_{store_, loop_.executor()};
+  // Without a backend key, as a build without cloud sync.
+  AuthStore account_{CloudConfig{}, storage_, clock_, timers_, loop_.executor()};
   OpTable ops_;
   ChannelHub hub_;
   EmbeddedAssetSource assets_;

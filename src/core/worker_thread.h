@@ -9,20 +9,20 @@
 
 namespace veltra {
 
-// One thread that runs the chat import's slow work (parsing large exports,
-// fetching share pages, converting threads to documents) in order, off the
-// engine thread. Jobs hand their results back through the engine's executor.
-class ChatWorker {
+// One thread that runs slow work (parsing large files, network requests) in
+// order, off the engine thread. Jobs hand their results back through the
+// engine's executor.
+class WorkerThread {
  public:
   // A job gets the stop flag, set when the worker is destroyed; long jobs
   // check it and end early.
   using Job = std::function<void(const std::atomic<bool>& stopping)>;
 
-  ChatWorker();
+  WorkerThread();
   // Sets the stop flag, drops the jobs not started and waits for the running one.
-  ~ChatWorker();
-  ChatWorker(const ChatWorker&) = delete;
-  ChatWorker& operator=(const ChatWorker&) = delete;
+  ~WorkerThread();
+  WorkerThread(const WorkerThread&) = delete;
+  WorkerThread& operator=(const WorkerThread&) = delete;
 
   // Queues `job`; callable from any thread.
   void post(Job job);

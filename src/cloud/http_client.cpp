@@ -1,0 +1,120 @@
+#include "cloud/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace veltra {
+
+namespace {
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct ListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+struct Transfer {
+  std::string body;
+  std::size_t maxBytes = 0;
+  bool tooLarge = false;
+  const std::atomic<bool>* cancel = nullptr;
+};
+
+std::size_t keepBody(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t bytes = size * count;
+  if (transfer.body.size() + bytes > transfer.maxBytes) {
+    transfer.tooLarge = true;
+    return 0;  // stops the transfer
+  }
+  transfer.body.append(data, bytes);
+  return bytes;
+}
+
+int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancel = static_cast<Transfer*>(user)->cancel;
+  return cancel && cancel->load() ? 1 : 0;
+}
+
+std::string transportMessage(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return "the request timed out";
+    case CURLE_COULDNT_RESOLVE_HOST:
+      return "the server's name could not be resolved";
+    case CURLE_COULDNT_CONNECT:
+      return "the server could not be reached";
+    case CURLE_ABORTED_BY_CALLBACK:
+      return "the request was cancelled";
+    case CURLE_URL_MALFORMAT:
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return "the server address is not a valid http(s) URL";
+    default:
+      return std::string("network error: ") + curl_easy_strerror(code);
+  }
+}
+
+}  // namespace
+
+OutboundResult performHttp(const OutboundRequest& request, const std::atomic<bool>* cancel) {
+  const std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+  if (!handle) return OutboundFailure{"no transfer handle"};
+  CURL* easy = handle.get();
+  Transfer transfer{{}, request.maxResponseBytes, false, cancel};
+
+  std::unique_ptr<curl_slist, ListDeleter> headers;
+  for (const auto& [name, value] : request.headers) {
+    const std::string line = name + ": " + value;
+    curl_slist* appended = curl_slist_append(headers.get(), line.c_str());
+    if (!appended) return OutboundFailure{"out of memory"};
+    headers.release();
+    headers.reset(appended);
+  }
+  // libcurl adds "Expect: 100-continue" to large bodies; the wait costs a round trip.
+  curl_slist* appended = curl_slist_append(headers.get(), "Expect:");
+  if (!appended) return OutboundFailure{"out of memory"};
+  headers.release();
+  headers.reset(appended);
+
+  curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(easy, CURLOPT_PROXY, "");
+  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(std::min<long long>(request.timeout.count(), 10000)));
+  curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+  curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
+  curl_easy_setopt(easy, CURLOPT_USERAGENT, "Veltra");
+  curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keepBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, checkCancel);
+  curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
+  if (request.method == "GET") {
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    if (!request.body.empty() || request.method != "DELETE") {
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.data());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    }
+  }
+
+  const CURLcode code = curl_easy_perform(easy);
+  if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED) return OutboundFailure{"the answer is too large"};
+  if (code != CURLE_OK) return OutboundFailure{transportMessage(code)};
+  OutboundResponse response;
+  curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &response.status);
+  char* contentType = nullptr;
+  curl_easy_getinfo(easy, CURLINFO_CONTENT_TYPE, &contentType);
+  if (contentType) response.contentType = contentType;
+  response.body = std::move(transfer.body);
+  return response;
+}
+
+}  // namespace veltra

@@ -1,0 +1,33 @@
+// The account block's ops in a run without a backend key: the state says so,
+// signing in says so, and bad arguments are refused before anything runs.
+#include <gtest/gtest.h>
+
+#include "op_client_fixture.h"
+
+namespace veltra::testing {
+namespace {
+
+using nlohmann::json;
+
+using AccountOpsTest = OpClientTest;
+
+TEST_F(AccountOpsTest, WithoutAKeyTheAccountIsAbsentAndSigningInSaysSo) {
+  EXPECT_EQ(ok("account.status"), (json{{"configured", false},
+                                        {"status", "signed-out"},
+                                        {"userId", nullptr},
+                                        {"email", nullptr},
+                                        {"lastError", nullptr},
+                                        {"awaitingConfirmation", false}}));
+  const json refused = ok("account.signIn", {{"email", " a@example.com "}, {"password", "secret"}});
+  EXPECT_EQ(refused["lastError"], "notConfigured");
+  EXPECT_EQ(refused["status"], "signed-out");
+  EXPECT_EQ(ok("account.clearError")["lastError"], nullptr);
+  EXPECT_EQ(ok("account.signOut")["status"], "signed-out");
+
+  EXPECT_NE(refusal("account.signUp", {{"email", "   "}, {"password", "secret"}}).find("must not be empty"),
+            std::string::npos);
+  EXPECT_FALSE(refusal("account.signIn", {{"email", "a@example.com"}}).empty());
+}
+
+}  // namespace
+}  // namespace veltra::testing
