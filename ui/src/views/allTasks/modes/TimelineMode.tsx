@@ -35,7 +35,7 @@ function Chip({ row }: { row: ViewRow }) {
       <span className="view-chip-text">{row.text}</span>
       <span className="view-chip-meta">
         <span className="view-dot" style={{ background: statusColor(row) }} />
-        <span style={{ color: row.accent }}>{row.projectName}</span>
+        <span className="view-chip-project" style={{ color: row.accent }}>{row.projectName}</span>
       </span>
     </div>
   );
