@@ -71,6 +71,17 @@ void BM_SortedModeRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_SortedModeRefresh)->ArgsProduct({{0, 1}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond);
 
+// The floor every refresh pays: gathering every task of the live projects and
+// filtering them with the default filters (no sort, no labels).
+void BM_GatherAndFilter(benchmark::State& state) {
+  const LoadedWorkspace& workspace = loaded(state.range(0));
+  const AllTasksFilters filters;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(filterViewTasks(gatherViewTasks(workspace.projects, nullptr), filters, {}));
+  }
+}
+BENCHMARK(BM_GatherAndFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // One refresh of a grouped mode: kanban (0), timeline (1) or due buckets (2).
 void BM_GroupedModeRefresh(benchmark::State& state) {
   const LoadedWorkspace& workspace = loaded(state.range(0));
