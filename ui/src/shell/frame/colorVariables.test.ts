@@ -34,7 +34,7 @@ describe('withAlpha', () => {
 });
 
 describe('applyColorVariables', () => {
-  it('writes a chosen status colour with its tints and the editor marks, and built-in colours without marks', () => {
+  it('writes a chosen status colour with its tints and the editor marks, and removes them for the built-in colour', () => {
     const style = new FakeStyle();
     applyColorVariables(style, { ...plain, status: { ...plain.status, done: '#123456' } }, null);
     expect(style.values.get('--status-done')).toBe('#123456');
@@ -43,9 +43,7 @@ describe('applyColorVariables', () => {
     expect(style.values.get('--task-mark-done-hover')).toBe('#12345666');
     expect(style.values.get('--task-mark-done-border')).toBe('#1234569e');
     applyColorVariables(style, plain, null);
-    expect(style.values.get('--status-done')).toBe('#22c55e');
-    expect(style.values.has('--task-mark-done')).toBe(false);
-    expect(style.values.has('--task-mark')).toBe(false);
+    expect(style.values.size).toBe(0);
   });
 
   it('takes the shown project’s status colours from the table, and the workspace’s priorities and overdue', () => {
@@ -63,7 +61,7 @@ describe('applyColorVariables', () => {
     expect(style.values.get('--priority-high-bg')).toBe('#ff000021');
     expect(style.values.get('--color-overdue')).toBe('#ee0000');
     applyColorVariables(style, table, 'p2');
-    expect(style.values.get('--status-in-progress')).toBe('#3b82f6');
+    expect(style.values.has('--status-in-progress')).toBe(false);
   });
 });
 

@@ -25,33 +25,34 @@ export interface StyleTarget {
 }
 
 /**
- * Writes every colour variable from the table, the status colours those of
- * `projectId` (null: the workspace's). The editor's task marks keep their own
- * highlight unless the status has a chosen colour. A value that is not a
- * colour removes its variables, so the style sheet's defaults apply.
+ * Writes the colour variables from the table, the status colours those of
+ * `projectId` (null: the workspace's). Only a chosen colour (one that is not
+ * the built-in one) is written: otherwise the style sheet's defaults apply,
+ * and the editor's task marks keep their own highlight. So does a value that
+ * is not a colour.
  */
 export function applyColorVariables(style: StyleTarget, table: TaskColorTable, projectId: string | null): void {
   const set = (name: string, value: string | null | undefined) => {
     if (value) style.setProperty(name, value);
     else style.removeProperty(name);
   };
+  // A variable may end up in any property: only colours are written.
+  const chosen = (color: string, builtIn: string) => (color === builtIn ? null : cssColorOrNull(color));
   const statuses = statusColorsOf(table, projectId);
   for (const [status, mark] of kStatusMarks) {
-    // A variable may end up in any property: only colours are written.
-    const color = cssColorOrNull(statuses[status]);
+    const color = chosen(statuses[status], table.builtIn.status[status]);
     const name = colorVariable('status', status);
     set(name, color);
     set(`${name}-bg`, color && withAlpha(color, 0.13));
-    const markColor = statuses[status] === table.builtIn.status[status] ? null : color;
-    set(`--${mark}`, markColor && withAlpha(markColor, 0.22));
-    set(`--${mark}-hover`, markColor && withAlpha(markColor, 0.4));
-    set(`--${mark}-border`, markColor && withAlpha(markColor, 0.62));
+    set(`--${mark}`, color && withAlpha(color, 0.22));
+    set(`--${mark}-hover`, color && withAlpha(color, 0.4));
+    set(`--${mark}-border`, color && withAlpha(color, 0.62));
   }
   for (const priority of kPriorities) {
-    const color = cssColorOrNull(table.priority[priority]);
+    const color = chosen(table.priority[priority], table.builtIn.priority[priority]);
     const name = colorVariable('priority', priority);
     set(name, color);
     set(`${name}-bg`, color && withAlpha(color, 0.13));
   }
-  set('--color-overdue', cssColorOrNull(table.overdue));
+  set('--color-overdue', chosen(table.overdue, table.builtIn.overdue));
 }
