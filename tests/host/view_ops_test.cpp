@@ -259,8 +259,9 @@ TEST_F(ViewOpsTest, RowsAndTheColourTableCarryTheColoursThatWin) {
   ok("setProjectStatusColors", {{"projectId", own}, {"colors", {{"in_progress", "#111111"}}}});
   ok("setColors", {{"partial", {{"status", {{"in_progress", "#222222"}}}, {"priority", {{"high", "#333333"}}}}}});
 
+  const json all = allTasks({{"mode", "default"}});
   json colorOf;
-  for (const json& row : allTasks({{"mode", "default"}})["rows"]) colorOf[row["id"].get<std::string>()] = row;
+  for (const json& row : all["rows"]) colorOf[row["id"].get<std::string>()] = row;
   EXPECT_EQ(colorOf["a"]["statusColor"], "#111111");
   EXPECT_EQ(colorOf["a"]["priorityColor"], "#333333");
   EXPECT_EQ(colorOf["b"]["statusColor"], "#222222");
