@@ -212,3 +212,19 @@ export async function screenshot(page, name) {
   mkdirSync(dir, { recursive: true });
   await page.screenshot({ path: join(dir, `${name}.png`) });
 }
+
+/**
+ * With $VELTRA_E2E_SHOTS set, a screenshot at a narrow and at a wide window
+ * (`<name>-narrow`, `<name>-wide`), the window's size restored after; nothing
+ * otherwise, so the suite pays no time for them.
+ */
+export async function screenshotNarrowAndWide(page, name) {
+  if (!process.env.VELTRA_E2E_SHOTS) return;
+  const size = page.viewportSize();
+  for (const [label, width, height] of [['narrow', 800, 700], ['wide', 1600, 1000]]) {
+    await page.setViewportSize({ width, height });
+    await page.waitForTimeout(250);
+    await screenshot(page, `${name}-${label}`);
+  }
+  await page.setViewportSize(size);
+}

@@ -4,7 +4,7 @@
 // reload, dragging a kanban card to Done, and focus mode's keys.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { engineRequest, eventually, screenshot, startApp } from '../harness.mjs';
+import { engineRequest, eventually, screenshot, screenshotNarrowAndWide, startApp } from '../harness.mjs';
 
 let app;
 let page;
@@ -30,6 +30,12 @@ async function openAllTasks() {
 }
 
 async function chooseMode(title) {
+  if (title === 'Compact') {
+    // Honoured when stored, but without a button of its own.
+    await engineRequest(page, 'setAllTasksViewSettings', { partial: { viewMode: 'compact' } });
+    await page.locator('.view-list-row.compact').first().waitFor();
+    return;
+  }
   await page.getByRole('button', { name: title, exact: true }).click();
   await eventually(async () => (await page.getByRole('button', { name: title, exact: true }).getAttribute('aria-pressed')) === 'true', `the ${title} mode`);
 }
@@ -144,12 +150,33 @@ describe('all tasks', () => {
   });
 
   test('every mode draws in light and dark', async () => {
+    // Mixed statuses, priorities and due dates, so every column and bucket has something to draw.
+    const day = 24 * 3_600_000;
+    const dueIn = [-3, -1, 0.1, 0.4, 1, 2, 4, 8, 15, null];
+    const statuses = ['not_started', 'in_progress', 'not_started', 'done'];
+    const priorities = ['high', 'medium', 'low'];
+    const snapshot = await engineRequest(page, 'query.snapshot', {});
+    const tasks = snapshot.projects.flatMap((project) => project.tasks.map((task) => ({ projectId: project.id, task })));
+    await Promise.all(
+      tasks.map(({ projectId, task }, i) =>
+        engineRequest(page, 'updateTaskDetails', {
+          projectId,
+          taskId: task.id,
+          patch: {
+            status: statuses[i % statuses.length],
+            priority: priorities[i % priorities.length],
+            dueDate: dueIn[i % dueIn.length] === null ? null : Date.now() + dueIn[i % dueIn.length] * day,
+          },
+        }),
+      ),
+    );
     for (const theme of ['light', 'dark']) {
       await engineRequest(page, 'setTheme', { theme });
-      for (const mode of ['Default', 'Kanban', 'Timeline', 'Buckets', 'Focus', 'Table', 'Cards']) {
+      for (const mode of ['Default', 'Compact', 'Kanban', 'Timeline', 'Buckets', 'Focus', 'Table', 'Cards']) {
         await chooseMode(mode);
         await page.waitForTimeout(150);
         await screenshot(page, `all-tasks-${mode.toLowerCase()}-${theme}`);
+        await screenshotNarrowAndWide(page, `all-tasks-${mode.toLowerCase()}-${theme}`);
       }
     }
     await page.setViewportSize({ width: 700, height: 800 });

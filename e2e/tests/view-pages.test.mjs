@@ -3,7 +3,7 @@
 // trash's nesting, restore and emptying with its confirmation.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
-import { engineRequest, eventually, screenshot, startApp } from '../harness.mjs';
+import { engineRequest, eventually, screenshot, screenshotNarrowAndWide, startApp } from '../harness.mjs';
 
 let app;
 let page;
@@ -14,6 +14,16 @@ async function go(fragment) {
   await page.evaluate((fragment) => {
     window.location.hash = fragment;
   }, fragment);
+}
+
+/** The page in light and dark, at the default size and narrow and wide. */
+async function shotsInBothThemes(name) {
+  await screenshot(page, `${name}-light`);
+  await screenshotNarrowAndWide(page, `${name}-light`);
+  await engineRequest(page, 'setTheme', { theme: 'dark' });
+  await screenshot(page, `${name}-dark`);
+  await screenshotNarrowAndWide(page, `${name}-dark`);
+  await engineRequest(page, 'setTheme', { theme: 'light' });
 }
 
 async function addTask(projectId, id, text, patch) {
@@ -59,10 +69,7 @@ describe('dashboard', () => {
     assert.equal(await deadlines.count(), 2);
     assert.match(await deadlines.first().getAttribute('aria-label'), /^Task: Ship the overdue report, project: Known work, Overdue · 2h/);
     await page.getByRole('button', { name: 'Project: Known work, 1 of 4 tasks done' }).waitFor();
-    await screenshot(page, 'dashboard-light');
-    await engineRequest(page, 'setTheme', { theme: 'dark' });
-    await screenshot(page, 'dashboard-dark');
-    await engineRequest(page, 'setTheme', { theme: 'light' });
+    await shotsInBothThemes('dashboard');
   });
 });
 
@@ -71,7 +78,7 @@ describe('decomposition', () => {
     await go('#/decompose');
     await page.getByText('OVERDUE · 1').waitFor();
     assert.equal(await page.getByText(/^DUE SOON/).count(), 0, 'nothing is due soon');
-    await screenshot(page, 'decompose-light');
+    await shotsInBothThemes('decompose');
     await page.locator('.decompose-list-row', { hasText: 'Ship the overdue report' }).getByRole('button', { name: 'Decompose' }).click();
     const dialog = page.getByRole('dialog', { name: 'Decompose task' });
     await dialog.waitFor();
@@ -107,7 +114,7 @@ describe('trash', () => {
     const drawn = await rows.evaluateAll((nodes) => nodes.map((node) => `${node.querySelector('.trash-row-name').textContent}:${node.style.paddingLeft}`));
     assert.deepEqual(drawn, ['Parent folder:12px', 'Child folder:36px', 'Inner project:60px']);
     assert.match(await rows.first().locator('.trash-row-meta').textContent(), /^folder · contains 2 · deleted just now$/);
-    await screenshot(page, 'trash-light');
+    await shotsInBothThemes('trash');
 
     // The restored folder goes to the root (its parent is still trashed); its
     // project stays in the trash, now at the top since its folder is live.

@@ -196,7 +196,8 @@ void registerCanvasOps(OpTable& table, const OpContext& context) {
     projectArg(store, args);
     const CanvasCardsRequest request = cardsRequestArg(args);
     const StoreState& state = store.state();
-    const ViewTexts texts(dictionaries, state.settings.language, store.workspaceZone(), clock.nowMs());
+    const ViewTexts texts(dictionaries, state.settings.language, store.workspaceZone(), clock.nowMs(),
+                          state.settings.colors);
     return canvasCards(state, request, [&texts](const Task& task) { return texts.dueLabel(task); });
   });
 

@@ -45,7 +45,8 @@ void registerTaskPanelOps(OpTable& table, const OpContext& context, std::shared_
     const StoreState& state = store.state();
     const ProjectPtr project = state.findProject(projectId);
     if (!project) return OpOutcome::failure("unknown project: " + projectId);
-    const ViewTexts texts(dictionaries, state.settings.language, store.workspaceZone(), clock.nowMs());
+    const ViewTexts texts(dictionaries, state.settings.language, store.workspaceZone(), clock.nowMs(),
+                          state.settings.colors);
     nlohmann::json rows = nlohmann::json::array();
     for (const TaskPtr& task : panelTasks(project->tasks, filters)) {
       rows.push_back({{"id", task->id}, {"due", texts.dueLabel(*task)}});

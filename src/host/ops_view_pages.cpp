@@ -27,7 +27,8 @@ const FolderList& listOr(const std::shared_ptr<const FolderList>& list) {
 }
 
 ViewTexts textsFor(const ProjectStore& store, const std::shared_ptr<const Localization>& dictionaries, Millis now) {
-  return ViewTexts(dictionaries, store.state().settings.language, store.workspaceZone(), now);
+  return ViewTexts(dictionaries, store.state().settings.language, store.workspaceZone(), now,
+                   store.state().settings.colors);
 }
 
 const char* greetingKey(int hour) {

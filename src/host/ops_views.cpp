@@ -77,7 +77,7 @@ void registerViewOps(OpTable& table, const OpContext& context) {
     const std::size_t offset = windowArg(args, "offset", 0, std::numeric_limits<std::int32_t>::max());
     const std::size_t limit = windowArg(args, "limit", kDefaultWindow, kMaxWindow);
     const std::string zone = store.workspaceZone();
-    const ViewTexts texts(dictionaries, state.settings.language, zone, now);
+    const ViewTexts texts(dictionaries, state.settings.language, zone, now, state.settings.colors);
     const LocaleCollator collator(state.settings.language.empty() ? "en" : state.settings.language);
 
     const std::vector<ViewTask> gathered =
@@ -180,6 +180,7 @@ void registerViewOps(OpTable& table, const OpContext& context) {
 
   registerViewPageOps(table, context, dictionaries);
   registerTaskPanelOps(table, context, dictionaries);
+  registerTaskColorOps(table, context);
 }
 
 }  // namespace veltra

@@ -6,12 +6,17 @@
 #include "core/project_accent_color.h"
 #include "host/embedded_dictionaries.h"
 #include "views/due_labels.h"
+#include "views/task_colors.h"
 
 namespace veltra {
 
 ViewTexts::ViewTexts(std::shared_ptr<const Localization> dictionaries, std::string language, std::string zone,
-                     Millis now)
-    : dictionaries_(std::move(dictionaries)), language_(std::move(language)), zone_(std::move(zone)), now_(now) {}
+                     Millis now, nlohmann::json colors)
+    : dictionaries_(std::move(dictionaries)),
+      language_(std::move(language)),
+      zone_(std::move(zone)),
+      now_(now),
+      colors_(std::move(colors)) {}
 
 std::string ViewTexts::t(std::string_view key, const TextParams& params) const {
   return dictionaries_ ? dictionaries_->t(language_, key, params) : std::string(key);
@@ -45,6 +50,8 @@ nlohmann::json ViewTexts::row(const ViewTask& row) const {
       {"text", task.text},
       {"status", std::string(toString(task.status))},
       {"priority", std::string(toString(task.priority))},
+      {"statusColor", effectiveStatusColor(colors_, row.project->statusColors, task.status)},
+      {"priorityColor", effectivePriorityColor(colors_, task.priority)},
       {"dueDate", task.dueDate ? nlohmann::json(*task.dueDate) : nlohmann::json(nullptr)},
       {"dueHasTime", task.hasExactTime()},
       {"dueDay", task.dueDate ? nlohmann::json(isoDateInZone(*task.dueDate, zone_)) : nlohmann::json(nullptr)},

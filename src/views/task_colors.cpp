@@ -3,14 +3,19 @@
 namespace veltra {
 namespace {
 
+// The non-empty string at object[key], if any.
+std::optional<std::string> chosenColor(const nlohmann::json& object, std::string_view key) {
+  if (!object.is_object()) return std::nullopt;
+  const auto it = object.find(std::string(key));
+  if (it == object.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return std::nullopt;
+  return it->get<std::string>();
+}
+
 // The non-empty string at colors[group][key], if any.
 std::optional<std::string> chosenColor(const nlohmann::json& colors, const char* group, std::string_view key) {
   if (!colors.is_object()) return std::nullopt;
   const auto groupIt = colors.find(group);
-  if (groupIt == colors.end() || !groupIt->is_object()) return std::nullopt;
-  const auto it = groupIt->find(std::string(key));
-  if (it == groupIt->end() || !it->is_string() || it->get_ref<const std::string&>().empty()) return std::nullopt;
-  return it->get<std::string>();
+  return groupIt == colors.end() ? std::nullopt : chosenColor(*groupIt, key);
 }
 
 }  // namespace
@@ -33,6 +38,8 @@ std::string builtInPriorityColor(TaskPriority priority) {
   return "#eab308";
 }
 
+std::string builtInOverdueColor() { return "#ef4444"; }
+
 std::string effectiveStatusColor(const nlohmann::json& colors, const std::optional<StatusColors>& projectColors,
                                  TaskStatus status) {
   if (projectColors) {
@@ -45,6 +52,10 @@ std::string effectiveStatusColor(const nlohmann::json& colors, const std::option
 
 std::string effectivePriorityColor(const nlohmann::json& colors, TaskPriority priority) {
   return chosenColor(colors, "priority", toString(priority)).value_or(builtInPriorityColor(priority));
+}
+
+std::string effectiveOverdueColor(const nlohmann::json& colors) {
+  return chosenColor(colors, "overdue").value_or(builtInOverdueColor());
 }
 
 }  // namespace veltra

@@ -16,6 +16,7 @@ namespace veltra {
 // #22c55e; low #22c55e, medium #eab308, high #ef4444.
 std::string builtInStatusColor(TaskStatus status);
 std::string builtInPriorityColor(TaskPriority priority);
+std::string builtInOverdueColor();
 
 // A status's colour: the project's own, else the workspace's, else the
 // built-in one. Empty colours count as unset.
@@ -24,5 +25,8 @@ std::string effectiveStatusColor(const nlohmann::json& colors, const std::option
 
 // A priority's colour: the workspace's, else the built-in one.
 std::string effectivePriorityColor(const nlohmann::json& colors, TaskPriority priority);
+
+// The colour of overdue due dates: the workspace's, else the built-in #ef4444.
+std::string effectiveOverdueColor(const nlohmann::json& colors);
 
 }  // namespace veltra

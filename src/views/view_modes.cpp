@@ -2,6 +2,9 @@
 #include "views/compare_sign.h"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "core/calendar.h"
 #include "documents/text_collation.h"
@@ -81,16 +84,47 @@ std::optional<TableField> parseTableField(std::string_view text) {
   return std::nullopt;
 }
 
+namespace {
+
+// Sorts by collation keys made once per row (once per project for project
+// names) instead of collating the two texts at every comparison.
+void sortByCollationKey(std::vector<ViewTask>& rows, TableField field, int s, const LocaleCollator& collator) {
+  std::unordered_map<const Project*, std::string> projectKeys;
+  std::vector<std::pair<std::string, std::size_t>> keyed;
+  keyed.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (field == TableField::Text) {
+      keyed.emplace_back(collator.sortKey(rows[i].get().text), i);
+      continue;
+    }
+    auto [key, added] = projectKeys.try_emplace(rows[i].project.get());
+    if (added) key->second = collator.sortKey(rows[i].projectName());
+    keyed.emplace_back(key->second, i);
+  }
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [s](const auto& a, const auto& b) { return s * compareSign(a.first.compare(b.first)) < 0; });
+  std::vector<ViewTask> sorted;
+  sorted.reserve(rows.size());
+  for (const auto& [key, index] : keyed) sorted.push_back(std::move(rows[index]));
+  rows = std::move(sorted);
+}
+
+}  // namespace
+
 void sortForTable(std::vector<ViewTask>& rows, TableField field, bool ascending, const LocaleCollator& collator) {
   const int s = ascending ? 1 : -1;
+  if (field == TableField::Text || field == TableField::Project) {
+    sortByCollationKey(rows, field, s, collator);
+    return;
+  }
   const auto compare = [&](const ViewTask& a, const ViewTask& b) -> int {
     const Task& x = a.get();
     const Task& y = b.get();
     switch (field) {
       case TableField::Status: return s * compareSign(toString(x.status).compare(toString(y.status)));
       case TableField::Priority: return s * compareSign(priorityRank(x.priority) - priorityRank(y.priority));
-      case TableField::Text: return s * compareSign(collator.compare(x.text, y.text));
-      case TableField::Project: return s * compareSign(collator.compare(a.projectName(), b.projectName()));
+      case TableField::Text:
+      case TableField::Project: return 0;  // sorted by collation keys above
       case TableField::DueDate:
         if (!x.dueDate && !y.dueDate) return 0;
         if (!y.dueDate) return -s;

@@ -251,6 +251,31 @@ TEST_F(ViewOpsTest, TrashNestsDeletedFoldersAndWordsItsConfirmations) {
 namespace veltra::testing {
 namespace {
 
+TEST_F(ViewOpsTest, RowsAndTheColourTableCarryTheColoursThatWin) {
+  const std::string own = project("Own colours");
+  const std::string plain = project("Plain");
+  task(own, "a", {{"status", "in_progress"}, {"priority", "high"}});
+  task(plain, "b", {{"status", "in_progress"}});
+  ok("setProjectStatusColors", {{"projectId", own}, {"colors", {{"in_progress", "#111111"}}}});
+  ok("setColors", {{"partial", {{"status", {{"in_progress", "#222222"}}}, {"priority", {{"high", "#333333"}}}}}});
+
+  const json all = allTasks({{"mode", "default"}});
+  json colorOf;
+  for (const json& row : all["rows"]) colorOf[row["id"].get<std::string>()] = row;
+  EXPECT_EQ(colorOf["a"]["statusColor"], "#111111");
+  EXPECT_EQ(colorOf["a"]["priorityColor"], "#333333");
+  EXPECT_EQ(colorOf["b"]["statusColor"], "#222222");
+  EXPECT_EQ(colorOf["b"]["priorityColor"], "#eab308");
+
+  const json table = ok("query.taskColors", json::object());
+  EXPECT_EQ(table["status"], (json{{"not_started", "#64748b"}, {"in_progress", "#222222"}, {"done", "#22c55e"}}));
+  EXPECT_EQ(table["priority"], (json{{"low", "#22c55e"}, {"medium", "#eab308"}, {"high", "#333333"}}));
+  EXPECT_EQ(table["overdue"], "#ef4444");
+  EXPECT_EQ(table["projects"], (json{{own, {{"not_started", "#64748b"}, {"in_progress", "#111111"}, {"done", "#22c55e"}}}}));
+  EXPECT_EQ(table["builtIn"]["status"]["in_progress"], "#3b82f6");
+  EXPECT_EQ(table["builtIn"]["priority"]["high"], "#ef4444");
+}
+
 TEST_F(ViewOpsTest, TaskPanelListsTheProjectsTasksFilteredAndSortedWithDueLabels) {
   const std::string work = project("Work");
   task(work, "later", {{"dueDate", kNow + 3 * kDay}, {"priority", "low"}});

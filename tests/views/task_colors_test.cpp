@@ -35,5 +35,12 @@ TEST(TaskColors, PriorityColourIsTheWorkspacesElseBuiltIn) {
   EXPECT_EQ(effectivePriorityColor(nullptr, TaskPriority::Low), "#22c55e");
 }
 
+TEST(TaskColors, OverdueColourIsTheWorkspacesElseRed) {
+  EXPECT_EQ(effectiveOverdueColor({{"overdue", "#123456"}}), "#123456");
+  EXPECT_EQ(effectiveOverdueColor({{"overdue", ""}}), "#ef4444");
+  EXPECT_EQ(effectiveOverdueColor({{"overdue", nullptr}}), "#ef4444");
+  EXPECT_EQ(effectiveOverdueColor(nullptr), "#ef4444");
+}
+
 }  // namespace
 }  // namespace veltra

@@ -5,6 +5,7 @@ import { useActiveTask } from '../editor/activeTask';
 import { useWorkspace } from '../engine/hooks';
 import { useT } from '../i18n';
 import { applyColorVariables } from './frame/colorVariables';
+import { useTaskColors } from '../common/taskColors';
 import { usePanelWidth, useNarrowWindow } from '../common/layoutHooks';
 import { Toasts } from './frame/Toasts';
 import { useDrawer } from './frame/useDrawer';
@@ -20,15 +21,11 @@ import { TaskPanel } from '../tasks/panel/TaskPanel';
 import './Frame.css';
 
 function useColorVariables(): void {
-  const colors = useWorkspace((state) => state.settings.colors);
-  const projectColors = useWorkspace((state) =>
-    state.settings.activeView === 'project'
-      ? state.projects.find((project) => project.id === state.settings.activeProjectId)?.statusColors ?? null
-      : null,
-  );
+  const table = useTaskColors();
+  const projectId = useWorkspace((state) => (state.settings.activeView === 'project' ? state.settings.activeProjectId : null));
   useEffect(() => {
-    applyColorVariables(document.documentElement.style, colors, projectColors);
-  }, [colors, projectColors]);
+    if (table) applyColorVariables(document.documentElement.style, table, projectId);
+  }, [table, projectId]);
 }
 
 /** On narrow windows a task picked in the editor (a click on its span) opens the task drawer. */

@@ -8,7 +8,7 @@ import { DashboardView } from '../views/dashboard/DashboardView';
 import { DecomposeView } from '../views/decompose/DecomposeView';
 import { TrashView } from '../views/trash/TrashView';
 import { DailyNoteBar } from './daily/DailyNoteBar';
-import { useShellDialogs } from './dialogs/ShellDialogs';
+import { useShellDialogs } from '../common/dialogs/shellDialogs';
 import { Icon } from '../common/Icon';
 import { useShownProjectId } from './navigation/shownProject';
 import './MainArea.css';

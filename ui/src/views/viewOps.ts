@@ -30,6 +30,9 @@ export interface ViewRow {
   text: string;
   status: TaskStatus;
   priority: TaskPriority;
+  /** The colours the engine draws the task's status and priority in. */
+  statusColor: string;
+  priorityColor: string;
   dueDate: number | null;
   dueHasTime: boolean;
   /** The due date's day in the workspace's zone. */

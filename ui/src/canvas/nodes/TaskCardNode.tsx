@@ -8,7 +8,7 @@ import { useT } from '../../i18n';
 import { Icon } from '../../common/Icon';
 import { navigateTo, taskLink } from '../../common/routes';
 import { reportFailure } from '../../common/reportFailure';
-import { TaskFieldPicker, type TaskField } from '../../tasks/popovers/TaskFieldPicker';
+import { TaskFieldPicker, type TaskField } from '../../common/taskFields/TaskFieldPicker';
 import '../../tasks/panel/TaskPanel.css';
 import { useBoard } from '../boardContext';
 import type { BoardNode } from '../model';

@@ -6,7 +6,7 @@ import { t } from '../../i18n';
 import type { Project, Snapshot, Task, TaskStatus } from '../../engine/protocol';
 import { navigateTo, taskLink } from '../../common/routes';
 import type { MentionCandidate } from './mentionOps';
-import { statusColor } from './statusColor';
+import { colorVariable, taskColorSource, statusColorsOf } from '../../common/taskColors';
 
 export interface MentionedTask {
   task: Task;
@@ -18,34 +18,32 @@ export interface MentionHost {
   findTask(taskId: string): MentionedTask | null;
   /** Every live task by id; the same map until the workspace changes. */
   allTasks(): ReadonlyMap<string, MentionedTask>;
-  /** The colour of `status` in the project `projectId`. */
+  /** The colour of `status` in the project `projectId`, from the engine's colour table. */
   statusColor(projectId: string, status: TaskStatus): string;
   /** The picker's rows for `query`, ordered by the engine. */
   candidates(query: string): Promise<MentionCandidate[]>;
   openTask(projectId: string, taskId: string): void;
   /** An interface text (`mentions.*`) in the current language. */
   text(key: string): string;
-  /** Calls `listener` whenever the workspace changes; returns the unsubscribe. */
+  /** Calls `listener` whenever the workspace or its colours change; returns the unsubscribe. */
   subscribe(listener: () => void): () => void;
 }
 
 interface TaskIndex {
   state: Snapshot;
   tasks: Map<string, MentionedTask>;
-  projects: Map<string, Project>;
 }
 
 function buildIndex(state: Snapshot): TaskIndex {
   const tasks = new Map<string, MentionedTask>();
-  const projects = new Map<string, Project>();
   for (const project of state.projects) {
-    projects.set(project.id, project);
     for (const task of project.tasks) tasks.set(task.id, { task, project });
   }
-  return { state, tasks, projects };
+  return { state, tasks };
 }
 
 export function createMentionHost(client: EngineClient): MentionHost {
+  const colors = taskColorSource(client);
   let index: TaskIndex | null = null;
   const current = (): TaskIndex => {
     if (!index || index.state !== client.state) index = buildIndex(client.state);
@@ -55,12 +53,19 @@ export function createMentionHost(client: EngineClient): MentionHost {
     findTask: (taskId) => current().tasks.get(taskId) ?? null,
     allTasks: () => current().tasks,
     statusColor: (projectId, status) => {
-      const { state, projects } = current();
-      return statusColor(state, projects.get(projectId), status);
+      const table = colors.current();
+      return table ? statusColorsOf(table, projectId)[status] : `var(${colorVariable('status', status)})`;
     },
     candidates: (query) => client.request('query.mentionCandidates', { query }),
     openTask: (projectId, taskId) => navigateTo(taskLink(projectId, taskId)),
     text: (key) => t(key),
-    subscribe: (listener) => client.subscribeState(listener),
+    subscribe: (listener) => {
+      const unsubscribeState = client.subscribeState(listener);
+      const unsubscribeColors = colors.subscribe(listener);
+      return () => {
+        unsubscribeState();
+        unsubscribeColors();
+      };
+    },
   };
 }

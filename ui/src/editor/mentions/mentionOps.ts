@@ -11,12 +11,6 @@ export interface MentionCandidate {
   status: TaskStatus;
 }
 
-export interface BacklinkEntry {
-  projectId: string;
-  projectName: string;
-  count: number;
-}
-
 export interface DueStep {
   dueDate: number | null;
   /** dd.mm.yyyy in the workspace time zone, or null when cleared. */
@@ -26,7 +20,6 @@ export interface DueStep {
 declare module '../../engine/protocol' {
   interface OpTable {
     'query.mentionCandidates': { args: { query: string }; result: MentionCandidate[] };
-    'query.backlinks': { args: { taskId: string }; result: BacklinkEntry[] };
     'task.cycleStatus': { args: { projectId: string; taskId: string }; result: TaskStatus };
     'task.stepDueDate': { args: { projectId: string; taskId: string }; result: DueStep };
   }

@@ -5,7 +5,7 @@ import type { Editor } from '@tiptap/core';
 import { useCallback, useRef, useState } from 'react';
 import { useEngine } from '../../engine/hooks';
 import { useT } from '../../i18n';
-import { useShellDialogs } from '../../shell/dialogs/ShellDialogs';
+import { useShellDialogs } from '../../common/dialogs/shellDialogs';
 import { useMenuDismissal } from '../../common/useMenuDismissal';
 import { exportProjectMarkdown, importMarkdownFile, importMarkdownThroughDialog, kMarkdownAccept } from './markdownFile';
 import { exportProjectPdf } from './pdfFile';

@@ -10,8 +10,9 @@ import { Fragment, useEffect, useLayoutEffect, useRef, useState, type ReactNode 
 import { createPortal } from 'react-dom';
 import { useEngine } from '../../engine/hooks';
 import { useT } from '../../i18n';
-import { applyMassEdit, selectionTaskIds } from '../../tasks/massEdit';
-import { MassEditPopover } from '../../tasks/popovers/MassEditPopover';
+import { applyMassEdit } from '../../common/taskFields/massEdit';
+import { selectionTaskIds } from '../tasks/selectionTasks';
+import { MassEditPopover } from '../../common/taskFields/MassEditPopover';
 import { rectOf } from '../../common/popovers/Popover';
 import type { Rect } from '../../common/popovers/placement';
 import { kBackgroundColors, kTextColors, type PaletteColor } from '../palettes';

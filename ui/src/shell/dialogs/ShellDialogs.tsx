@@ -1,7 +1,7 @@
 // The dialogs the shell opens on request from anywhere: new and rename
 // dialogs for projects and folders, the folder delete dialog, settings and a
 // project's colours.
-import { createContext, useCallback, useContext, useMemo, useState, type ReactNode } from 'react';
+import { useCallback, useMemo, useState, type ReactNode } from 'react';
 import type { EngineClient } from '../../engine/client';
 import { useEngine } from '../../engine/hooks';
 import type { Folder, Project } from '../../engine/protocol';
@@ -13,6 +13,7 @@ import { SettingsDialog } from '../settings/SettingsDialog';
 import { DeleteFolderDialog } from './DeleteFolderDialog';
 import { NameDialog } from './NameDialog';
 import { reportFailure } from '../../common/reportFailure';
+import { ShellDialogsContext, type ShellDialogs } from '../../common/dialogs/shellDialogs';
 
 type Request =
   | { kind: 'newProject'; folder?: Folder }
@@ -22,24 +23,6 @@ type Request =
   | { kind: 'deleteFolder'; folder: Folder }
   | { kind: 'settings' }
   | { kind: 'projectColors'; projectId: string };
-
-export interface ShellDialogs {
-  newProject(folder?: Folder): void;
-  newFolder(parent?: Folder): void;
-  renameProject(project: Project): void;
-  renameFolder(folder: Folder): void;
-  deleteFolder(folder: Folder): void;
-  settings(): void;
-  projectColors(projectId: string): void;
-}
-
-const DialogsContext = createContext<ShellDialogs | null>(null);
-
-export function useShellDialogs(): ShellDialogs {
-  const dialogs = useContext(DialogsContext);
-  if (!dialogs) throw new Error('useShellDialogs outside ShellDialogsProvider');
-  return dialogs;
-}
 
 async function createProject(client: EngineClient, name: string, kind: 'text' | 'canvas', folder: Folder | undefined) {
   const id = await client.request('addProject', { name, kind });
@@ -154,9 +137,9 @@ export function ShellDialogsProvider({ children }: { children: ReactNode }) {
   }
 
   return (
-    <DialogsContext.Provider value={dialogs}>
+    <ShellDialogsContext.Provider value={dialogs}>
       {children}
       {dialog}
-    </DialogsContext.Provider>
+    </ShellDialogsContext.Provider>
   );
 }

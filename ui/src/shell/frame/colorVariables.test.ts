@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import type { ColorSettings } from '../../engine/protocol';
+import type { TaskColorTable } from '../../common/taskColors';
 import { applyColorVariables, withAlpha } from './colorVariables';
 
 class FakeStyle {
@@ -12,11 +12,12 @@ class FakeStyle {
   }
 }
 
-const none: ColorSettings = {
-  status: { not_started: null, in_progress: null, done: null },
-  priority: { low: null, medium: null, high: null },
-  overdue: null,
+const builtIn: TaskColorTable['builtIn'] = {
+  status: { not_started: '#64748b', in_progress: '#3b82f6', done: '#22c55e' },
+  priority: { low: '#22c55e', medium: '#eab308', high: '#ef4444' },
+  overdue: '#ef4444',
 };
+const plain: TaskColorTable = { ...builtIn, projects: {}, builtIn };
 
 describe('withAlpha', () => {
   it.each([
@@ -33,40 +34,34 @@ describe('withAlpha', () => {
 });
 
 describe('applyColorVariables', () => {
-  it('writes a status colour with its tints and removes them again on reset', () => {
+  it('writes a chosen status colour with its tints and the editor marks, and removes them for the built-in colour', () => {
     const style = new FakeStyle();
-    applyColorVariables(style, { ...none, status: { ...none.status, done: '#22c55e' } }, null);
-    expect(style.values.get('--status-done')).toBe('#22c55e');
-    expect(style.values.get('--status-done-bg')).toBe('#22c55e21');
-    expect(style.values.get('--task-mark-done')).toBe('#22c55e38');
-    expect(style.values.get('--task-mark-done-hover')).toBe('#22c55e66');
-    expect(style.values.get('--task-mark-done-border')).toBe('#22c55e9e');
-    applyColorVariables(style, none, null);
+    applyColorVariables(style, { ...plain, status: { ...plain.status, done: '#123456' } }, null);
+    expect(style.values.get('--status-done')).toBe('#123456');
+    expect(style.values.get('--status-done-bg')).toBe('#12345621');
+    expect(style.values.get('--task-mark-done')).toBe('#12345638');
+    expect(style.values.get('--task-mark-done-hover')).toBe('#12345666');
+    expect(style.values.get('--task-mark-done-border')).toBe('#1234569e');
+    applyColorVariables(style, plain, null);
     expect(style.values.size).toBe(0);
   });
 
-  it('lets the shown project override status colours it sets, but not priorities or overdue', () => {
+  it('takes the shown project’s status colours from the table, and the workspace’s priorities and overdue', () => {
     const style = new FakeStyle();
-    const colors: ColorSettings = {
-      status: { not_started: '#111111', in_progress: null, done: null },
-      priority: { low: null, medium: null, high: '#ff0000' },
+    const table: TaskColorTable = {
+      ...plain,
+      priority: { ...plain.priority, high: '#ff0000' },
       overdue: '#ee0000',
+      projects: { p1: { not_started: '#111111', in_progress: '#0000ff', done: '#22c55e' } },
     };
-    applyColorVariables(style, colors, { in_progress: '#0000ff' });
+    applyColorVariables(style, table, 'p1');
     expect(style.values.get('--status-not-started')).toBe('#111111');
-    expect(style.values.has('--status-done')).toBe(false);
     expect(style.values.get('--status-in-progress')).toBe('#0000ff');
     expect(style.values.get('--priority-high')).toBe('#ff0000');
     expect(style.values.get('--priority-high-bg')).toBe('#ff000021');
     expect(style.values.get('--color-overdue')).toBe('#ee0000');
-  });
-
-  it('takes the project colour over the workspace colour of the same status', () => {
-    const style = new FakeStyle();
-    applyColorVariables(style, { ...none, status: { ...none.status, done: '#111111' } }, { done: '#222222' });
-    expect(style.values.get('--status-done')).toBe('#222222');
-    applyColorVariables(style, { ...none, status: { ...none.status, done: '#111111' } }, null);
-    expect(style.values.get('--status-done')).toBe('#111111');
+    applyColorVariables(style, table, 'p2');
+    expect(style.values.has('--status-in-progress')).toBe(false);
   });
 });
 
@@ -76,9 +71,12 @@ describe('applyColorVariables with stored values that are not colours', () => {
     const hostile = 'url(https://example.com/x)';
     applyColorVariables(
       style,
-      { status: { ...none.status, done: hostile }, priority: { ...none.priority, high: 'red;x:y' }, overdue: hostile },
-      { in_progress: 'var(--x)' },
+      { ...plain, status: { ...plain.status, done: hostile }, priority: { ...plain.priority, high: 'red;x:y' }, overdue: hostile },
+      null,
     );
-    expect(style.values.size).toBe(0);
+    expect(style.values.has('--status-done')).toBe(false);
+    expect(style.values.has('--task-mark-done')).toBe(false);
+    expect(style.values.has('--priority-high')).toBe(false);
+    expect(style.values.has('--color-overdue')).toBe(false);
   });
 });

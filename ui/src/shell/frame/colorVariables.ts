@@ -1,8 +1,9 @@
-// The user's status, priority and overdue colours as CSS variables on the
-// document root; the style sheet's defaults apply where a variable is absent.
+// The status, priority and overdue colours of the engine's colour table as
+// CSS variables on the document root, with the shown project's status
+// colours where it sets its own.
 import { cssColorOrNull } from '../../common/cssColor';
-import { chosenStatusColor } from '../../common/taskColors';
-import type { ColorSettings, StatusColors, TaskPriority, TaskStatus } from '../../engine/protocol';
+import { colorVariable, statusColorsOf, type TaskColorTable } from '../../common/taskColors';
+import type { TaskPriority, TaskStatus } from '../../engine/protocol';
 
 /** A six-digit hex colour with a two-digit alpha appended; any other colour unchanged. */
 export function withAlpha(color: string, alpha: number): string {
@@ -11,10 +12,10 @@ export function withAlpha(color: string, alpha: number): string {
   return color + Math.round(clamped * 255).toString(16).padStart(2, '0');
 }
 
-const kStatusNames: [TaskStatus, string, string][] = [
-  ['not_started', 'not-started', 'task-mark'],
-  ['in_progress', 'in-progress', 'task-mark-progress'],
-  ['done', 'done', 'task-mark-done'],
+const kStatusMarks: [TaskStatus, string][] = [
+  ['not_started', 'task-mark'],
+  ['in_progress', 'task-mark-progress'],
+  ['done', 'task-mark-done'],
 ];
 const kPriorities: TaskPriority[] = ['low', 'medium', 'high'];
 
@@ -24,28 +25,34 @@ export interface StyleTarget {
 }
 
 /**
- * Writes (or removes) every colour variable from the settings and the shown
- * project's own status colours; a status the project leaves unset takes the
- * workspace's colour, as the colour dialog shows it.
+ * Writes the colour variables from the table, the status colours those of
+ * `projectId` (null: the workspace's). Only a chosen colour (one that is not
+ * the built-in one) is written: otherwise the style sheet's defaults apply,
+ * and the editor's task marks keep their own highlight. So does a value that
+ * is not a colour.
  */
-export function applyColorVariables(style: StyleTarget, colors: ColorSettings, projectStatusColors: StatusColors | null): void {
+export function applyColorVariables(style: StyleTarget, table: TaskColorTable, projectId: string | null): void {
   const set = (name: string, value: string | null | undefined) => {
     if (value) style.setProperty(name, value);
     else style.removeProperty(name);
   };
-  for (const [status, badge, mark] of kStatusNames) {
-    // A variable may end up in any property: only colours are written.
-    const color = cssColorOrNull(chosenStatusColor(colors, projectStatusColors, status));
-    set(`--status-${badge}`, color);
-    set(`--status-${badge}-bg`, color && withAlpha(color, 0.13));
+  // A variable may end up in any property: only colours are written.
+  const chosen = (color: string, builtIn: string) => (color === builtIn ? null : cssColorOrNull(color));
+  const statuses = statusColorsOf(table, projectId);
+  for (const [status, mark] of kStatusMarks) {
+    const color = chosen(statuses[status], table.builtIn.status[status]);
+    const name = colorVariable('status', status);
+    set(name, color);
+    set(`${name}-bg`, color && withAlpha(color, 0.13));
     set(`--${mark}`, color && withAlpha(color, 0.22));
     set(`--${mark}-hover`, color && withAlpha(color, 0.4));
     set(`--${mark}-border`, color && withAlpha(color, 0.62));
   }
   for (const priority of kPriorities) {
-    const color = cssColorOrNull(colors.priority?.[priority]);
-    set(`--priority-${priority}`, color);
-    set(`--priority-${priority}-bg`, color && withAlpha(color, 0.13));
+    const color = chosen(table.priority[priority], table.builtIn.priority[priority]);
+    const name = colorVariable('priority', priority);
+    set(name, color);
+    set(`${name}-bg`, color && withAlpha(color, 0.13));
   }
-  set('--color-overdue', cssColorOrNull(colors.overdue));
+  set('--color-overdue', chosen(table.overdue, table.builtIn.overdue));
 }

@@ -6,6 +6,7 @@ import { useEngine, useWorkspace } from '../../engine/hooks';
 import { useT } from '../../i18n';
 import { Modal } from '../../common/dialogs/Modal';
 import { reportFailure } from '../../common/reportFailure';
+import { useTaskColors } from '../../common/taskColors';
 import { colorGroups, pickerStart, type ColorChange, type ColorRow, type ColorScope } from './colorRows';
 import './ColorDialog.css';
 
@@ -56,6 +57,7 @@ export function ColorDialog({ scope, onClose }: { scope: ColorScope; onClose: ()
   const projectColors = useWorkspace((state) =>
     scope.kind === 'project' ? state.projects.find((project) => project.id === scope.projectId)?.statusColors ?? null : null,
   );
+  const table = useTaskColors();
   const title = scope.kind === 'project' ? t('colors.projectTitle') : t('colors.title');
   const onChange = (change: ColorChange) => storeColor(client, change);
 
@@ -68,7 +70,7 @@ export function ColorDialog({ scope, onClose }: { scope: ColorScope; onClose: ()
         </button>
       </div>
       {scope.kind === 'project' && <p className="settings-hint color-dialog-note">{t('colors.overridesGlobal')}</p>}
-      {colorGroups(scope, colors, projectColors).map((group) => (
+      {table && colorGroups(scope, colors, projectColors, table).map((group) => (
         <section key={group.titleKey} className="color-group" aria-label={t(group.titleKey)}>
           <h3>{t(group.titleKey)}</h3>
           {group.rows.map((row) => (

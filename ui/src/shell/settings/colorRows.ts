@@ -1,13 +1,8 @@
 // What the colour dialog shows: its groups and rows for a scope, each row with
-// its stored value, the colour its swatch shows, and the change that stores a
-// new value.
+// its stored value, the colour its swatch shows (from the engine's colour
+// table), and the change that stores a new value.
 import { cssColorOrNull } from '../../common/cssColor';
-import {
-  chosenStatusColor,
-  kBuiltInOverdueColor,
-  kBuiltInPriorityColors,
-  kBuiltInStatusColors,
-} from '../../common/taskColors';
+import { statusColorsOf, type TaskColorTable } from '../../common/taskColors';
 import type { ColorSettings, OpArgs, StatusColors, TaskPriority, TaskStatus } from '../../engine/protocol';
 
 export type ColorScope = { kind: 'global' } | { kind: 'project'; projectId: string };
@@ -41,12 +36,19 @@ function stored(value: string | null | undefined): string | null {
 }
 
 /** A chosen colour reaches the swatch only when it is a colour. */
-function shown(chosen: string | null | undefined, builtIn: string): string {
-  return cssColorOrNull(chosen) ?? builtIn;
+function shown(effective: string, builtIn: string): string {
+  return cssColorOrNull(effective) ?? builtIn;
 }
 
-export function colorGroups(scope: ColorScope, colors: ColorSettings, projectColors: StatusColors | null | undefined): ColorGroup[] {
+export function colorGroups(
+  scope: ColorScope,
+  colors: ColorSettings,
+  projectColors: StatusColors | null | undefined,
+  table: TaskColorTable,
+): ColorGroup[] {
+  const builtIn = table.builtIn;
   if (scope.kind === 'project') {
+    const effective = statusColorsOf(table, scope.projectId);
     const projectId = scope.projectId;
     return [
       {
@@ -55,15 +57,23 @@ export function colorGroups(scope: ColorScope, colors: ColorSettings, projectCol
           key: status,
           labelKey: `status.${status}`,
           value: stored(projectColors?.[status]),
-          effective: shown(chosenStatusColor(colors, projectColors, status), kBuiltInStatusColors[status]),
+          effective: shown(effective[status], builtIn.status[status]),
           change: (value) => ({ op: 'setProjectStatusColors', args: { projectId, colors: { [status]: value } } }),
         })),
       },
     ];
   }
   return [
-    { titleKey: 'colors.statuses', rows: kStatuses.map((status) => globalRow('status', status, colors.status?.[status], kBuiltInStatusColors[status])) },
-    { titleKey: 'colors.priorities', rows: kPriorities.map((priority) => globalRow('priority', priority, colors.priority?.[priority], kBuiltInPriorityColors[priority])) },
+    {
+      titleKey: 'colors.statuses',
+      rows: kStatuses.map((status) => globalRow('status', status, colors.status?.[status], shown(table.status[status], builtIn.status[status]))),
+    },
+    {
+      titleKey: 'colors.priorities',
+      rows: kPriorities.map((priority) =>
+        globalRow('priority', priority, colors.priority?.[priority], shown(table.priority[priority], builtIn.priority[priority])),
+      ),
+    },
     {
       titleKey: 'colors.overdue',
       rows: [
@@ -71,7 +81,7 @@ export function colorGroups(scope: ColorScope, colors: ColorSettings, projectCol
           key: 'overdue',
           labelKey: 'colors.overdueLabel',
           value: stored(colors.overdue),
-          effective: shown(colors.overdue, kBuiltInOverdueColor),
+          effective: shown(table.overdue, builtIn.overdue),
           change: (value) => ({ op: 'setColors', args: { partial: { overdue: value } } }),
         },
       ],
@@ -80,12 +90,12 @@ export function colorGroups(scope: ColorScope, colors: ColorSettings, projectCol
 }
 
 /** A status or priority row of the workspace's colours; its label is the status or priority name. */
-function globalRow(group: 'status' | 'priority', key: TaskStatus | TaskPriority, value: string | null | undefined, builtIn: string): ColorRow {
+function globalRow(group: 'status' | 'priority', key: TaskStatus | TaskPriority, value: string | null | undefined, effective: string): ColorRow {
   return {
     key,
     labelKey: `${group}.${key}`,
     value: stored(value),
-    effective: shown(value, builtIn),
+    effective,
     change: (next) => ({ op: 'setColors', args: { partial: { [group]: { [key]: next } } } }),
   };
 }

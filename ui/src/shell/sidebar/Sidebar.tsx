@@ -3,7 +3,7 @@ import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
 import type { MainView } from '../../engine/protocol';
 import { useT } from '../../i18n';
 import { Icon, type IconName } from '../../common/Icon';
-import { useShellDialogs } from '../dialogs/ShellDialogs';
+import { useShellDialogs } from '../../common/dialogs/shellDialogs';
 import { ALL_TASKS_LINK, DASHBOARD_LINK, DECOMPOSE_LINK, TRASH_LINK, dailyLink, navigateTo } from '../../common/routes';
 import { reportFailure } from '../../common/reportFailure';
 import { useCommandPalette } from '../../search/CommandPalette';

@@ -4,7 +4,7 @@ import { useT } from '../../i18n';
 import { Icon } from '../../common/Icon';
 import { Popover } from '../../common/popovers/Popover';
 import { placeBelowRightAligned, type Rect } from '../../common/popovers/placement';
-import { kStatuses, optionColor } from '../taskOps';
+import { kStatuses, optionColor } from '../../common/taskFields/taskOps';
 import { toggled, type PanelFilters, type PanelSort } from './taskList';
 
 const kWidth = 210;

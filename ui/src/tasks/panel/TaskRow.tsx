@@ -6,7 +6,7 @@ import type { DueLabel } from '../../engine/protocol';
 import { useEditField } from '../../common/useEditField';
 import { useT } from '../../i18n';
 import { Icon } from '../../common/Icon';
-import { optionColor, optionTint } from '../taskOps';
+import { optionColor, optionTint } from '../../common/taskFields/taskOps';
 
 export type RowPicker = 'status' | 'priority' | 'due';
 

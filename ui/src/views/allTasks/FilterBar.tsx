@@ -7,7 +7,7 @@ import { useT } from '../../i18n';
 import { Icon } from '../../common/Icon';
 import { placeBelow } from '../../common/popovers/placement';
 import { Popover, rectOf } from '../../common/popovers/Popover';
-import { optionColor } from '../../tasks/taskOps';
+import { optionColor } from '../../common/taskFields/taskOps';
 import type { AllTasksFilters } from '../viewOps';
 import {
   chooseSortField,

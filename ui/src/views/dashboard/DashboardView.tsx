@@ -4,7 +4,7 @@
 import { useEffect, useState, type KeyboardEvent } from 'react';
 import { useEngine, useEngineQuery } from '../../engine/hooks';
 import { useT } from '../../i18n';
-import { useShellDialogs } from '../../shell/dialogs/ShellDialogs';
+import { useShellDialogs } from '../../common/dialogs/shellDialogs';
 import { Icon, type IconName } from '../../common/Icon';
 import { ALL_TASKS_LINK, navigateTo, projectLink, taskLink } from '../../common/routes';
 import { reportFailure } from '../../common/reportFailure';

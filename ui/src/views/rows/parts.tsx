@@ -4,12 +4,23 @@
 import type { CSSProperties, KeyboardEvent, MouseEvent as ReactMouseEvent, ReactNode } from 'react';
 import { useT } from '../../i18n';
 import { Icon } from '../../common/Icon';
-import { optionColor, optionTint } from '../../tasks/taskOps';
+import { cssColorOrNull } from '../../common/cssColor';
+import { optionColor } from '../../common/taskFields/taskOps';
 import type { ViewRow } from '../viewOps';
 import { useRowActions, type RowPicker } from './rowActions';
 
+// The row's colours as the engine sends them; a stored value that is not a
+// colour falls back to the style sheet's.
 export function priorityColor(row: ViewRow): string {
-  return optionColor('priority', row.priority);
+  return cssColorOrNull(row.priorityColor) ?? optionColor('priority', row.priority);
+}
+
+export function statusColor(row: ViewRow): string {
+  return cssColorOrNull(row.statusColor) ?? optionColor('status', row.status);
+}
+
+function tint(color: string): string {
+  return `color-mix(in srgb, ${color} 13%, transparent)`;
 }
 
 /** The project's name on a tint of its accent colour; right-click offers the project filter where there is one. */
@@ -61,9 +72,9 @@ function Badge({ kind, row, completes, className, style, children, label }: { ki
 
 export function StatusBadge({ row, completes, tinted }: { row: ViewRow; completes?: boolean; tinted?: boolean }) {
   const { t } = useT();
-  const color = optionColor('status', row.status);
+  const color = statusColor(row);
   return (
-    <Badge kind="status" row={row} completes={completes} className="view-status-badge" style={tinted ? { background: optionTint('status', row.status), color } : undefined}>
+    <Badge kind="status" row={row} completes={completes} className="view-status-badge" style={tinted ? { background: tint(color), color } : undefined}>
       <span className="view-dot" style={{ background: color }} />
       {t(`status.${row.status}`)}
     </Badge>
@@ -73,7 +84,7 @@ export function StatusBadge({ row, completes, tinted }: { row: ViewRow; complete
 export function PriorityBadge({ row }: { row: ViewRow }) {
   const { t } = useT();
   return (
-    <Badge kind="priority" row={row} className="view-priority-badge" style={{ color: priorityColor(row), background: optionTint('priority', row.priority) }}>
+    <Badge kind="priority" row={row} className="view-priority-badge" style={{ color: priorityColor(row), background: tint(priorityColor(row)) }}>
       {t(`priority.${row.priority}`)}
     </Badge>
   );

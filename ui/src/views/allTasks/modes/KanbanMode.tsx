@@ -7,7 +7,7 @@ import { useEngine } from '../../../engine/hooks';
 import type { TaskStatus } from '../../../engine/protocol';
 import { useT } from '../../../i18n';
 import { reportFailure } from '../../../common/reportFailure';
-import { optionColor, optionTint } from '../../../tasks/taskOps';
+import { optionColor, optionTint } from '../../../common/taskFields/taskOps';
 import { DueBadge, PriorityBadge, ProjectBadge, SectionLine, useRowContextMenu } from '../../rows/parts';
 import type { AllTasksResult, ViewRow } from '../../viewOps';
 import { columnUnderPointer } from './dropTargets';

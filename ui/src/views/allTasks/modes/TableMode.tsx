@@ -10,7 +10,8 @@ type TableSort = { field: TableField; direction: SortDirection };
 const kColumns: readonly { field: TableField; label: string; width: string }[] = [
   { field: 'status', label: 'filters.status', width: '110px' },
   { field: 'priority', label: 'filters.priority', width: '90px' },
-  { field: 'text', label: 'views.task', width: '40%' },
+  // The task's text takes what the other columns leave.
+  { field: 'text', label: 'views.task', width: 'auto' },
   { field: 'project', label: 'sort.project', width: '130px' },
   { field: 'dueDate', label: 'views.due', width: '130px' },
   { field: 'createdAt', label: 'sort.created', width: '100px' },

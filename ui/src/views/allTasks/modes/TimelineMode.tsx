@@ -5,8 +5,7 @@ import { useState, type PointerEvent as ReactPointerEvent } from 'react';
 import { useEngine } from '../../../engine/hooks';
 import { useT } from '../../../i18n';
 import { reportFailure } from '../../../common/reportFailure';
-import { optionColor } from '../../../tasks/taskOps';
-import { useRowContextMenu } from '../../rows/parts';
+import { statusColor, useRowContextMenu } from '../../rows/parts';
 import type { AllTasksResult, RowColumn, ViewRow } from '../../viewOps';
 import { columnUnderPointer } from './dropTargets';
 
@@ -35,8 +34,8 @@ function Chip({ row }: { row: ViewRow }) {
     >
       <span className="view-chip-text">{row.text}</span>
       <span className="view-chip-meta">
-        <span className="view-dot" style={{ background: optionColor('status', row.status) }} />
-        <span style={{ color: row.accent }}>{row.projectName}</span>
+        <span className="view-dot" style={{ background: statusColor(row) }} />
+        <span className="view-chip-project" style={{ color: row.accent }}>{row.projectName}</span>
       </span>
     </div>
   );

@@ -1,7 +1,7 @@
 // A short list of coloured choices (status or priority).
-import type { TaskOption } from '../taskOps';
-import { placeBelow, type Rect } from '../../common/popovers/placement';
-import { Popover } from '../../common/popovers/Popover';
+import type { TaskOption } from './taskOps';
+import { placeBelow, type Rect } from '../popovers/placement';
+import { Popover } from '../popovers/Popover';
 
 export interface OptionPickerProps<V extends string> {
   anchor: Rect;

@@ -3,12 +3,12 @@
 // engine computes.
 import { useEngine } from '../../engine/hooks';
 import { useT } from '../../i18n';
-import { Icon } from '../../common/Icon';
-import { useMonthView } from '../../common/calendarGrid';
-import { reportFailure } from '../../common/reportFailure';
-import '../dueDatePatch';
-import { placeBelow, type Rect } from '../../common/popovers/placement';
-import { Popover } from '../../common/popovers/Popover';
+import { Icon } from '../Icon';
+import { useMonthView } from '../calendarGrid';
+import { reportFailure } from '../reportFailure';
+import './dueDatePatch';
+import { placeBelow, type Rect } from '../popovers/placement';
+import { Popover } from '../popovers/Popover';
 
 export interface DatePickerProps {
   anchor: Rect;

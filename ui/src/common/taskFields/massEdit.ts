@@ -1,13 +1,11 @@
 // Which tasks a mass edit covers and how one change reaches them: a list of
 // task ids per project, sent as one `massUpdateTasks` per project because the
 // engine edits the tasks of one project per call.
-import type { Node as PMNode } from '@tiptap/pm/model';
-import type { EngineClient } from '../engine/client';
-import type { Project, TaskDetailsPatch } from '../engine/protocol';
-import { taskMarkOf } from '../editor/tasks/taskSpans';
-import { reportFailure } from '../common/reportFailure';
+import type { EngineClient } from '../../engine/client';
+import type { Project, TaskDetailsPatch } from '../../engine/protocol';
+import { reportFailure } from '../reportFailure';
 
-declare module '../engine/protocol' {
+declare module '../../engine/protocol' {
   interface OpTable {
     massUpdateTasks: { args: { projectId: string; taskIds: string[]; patch: TaskDetailsPatch }; result: null };
   }
@@ -37,18 +35,6 @@ export function folderTaskGroups(projects: readonly Project[], folderId: string,
   return projects
     .filter((project) => project.folderId !== null && subtree.has(project.folderId))
     .flatMap(projectTaskGroups);
-}
-
-/** The distinct tasks whose spans the range touches, in document order. */
-export function selectionTaskIds(doc: PMNode, from: number, to: number): string[] {
-  const ids = new Set<string>();
-  doc.nodesBetween(from, to, (node) => {
-    if (!node.isText) return true;
-    const taskId = taskMarkOf(node.marks)?.attrs.taskId as string | null | undefined;
-    if (taskId) ids.add(taskId);
-    return false;
-  });
-  return [...ids];
 }
 
 /** One change to every task of the groups, one call per project. */

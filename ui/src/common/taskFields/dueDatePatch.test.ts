@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { EngineClient } from '../engine/client';
-import type { Task, TaskDetailsPatch } from '../engine/protocol';
+import type { EngineClient } from '../../engine/client';
+import type { Task, TaskDetailsPatch } from '../../engine/protocol';
 import { changeDueDate } from './dueDatePatch';
 
 describe('the popovers’ due-date changes', () => {

@@ -4,11 +4,11 @@
 import { useRef, useState } from 'react';
 import type { TaskDetailsPatch } from '../../engine/protocol';
 import { useT } from '../../i18n';
-import { Icon } from '../../common/Icon';
-import { kPriorities, kStatuses, taskOptions } from '../taskOps';
+import { Icon } from '../Icon';
+import { kPriorities, kStatuses, taskOptions } from './taskOps';
 import { DatePicker } from './DatePicker';
-import { placeBelow, type Rect } from '../../common/popovers/placement';
-import { Popover, rectOf } from '../../common/popovers/Popover';
+import { placeBelow, type Rect } from '../popovers/placement';
+import { Popover, rectOf } from '../popovers/Popover';
 import { OptionButtons, PropsHead, PropsSection } from './PropsParts';
 import './MassEditPopover.css';
 

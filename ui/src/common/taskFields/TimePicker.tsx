@@ -1,7 +1,7 @@
 // Two scrolling columns, hours and minutes; it stays open while choosing.
 import { useLayoutEffect, useRef } from 'react';
-import { placeBelow, type Rect } from '../../common/popovers/placement';
-import { Popover } from '../../common/popovers/Popover';
+import { placeBelow, type Rect } from '../popovers/placement';
+import { Popover } from '../popovers/Popover';
 
 export interface TimePickerProps {
   anchor: Rect;

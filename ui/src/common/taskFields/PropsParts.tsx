@@ -3,8 +3,8 @@
 // status or priority buttons.
 import type { ReactNode } from 'react';
 import { useT } from '../../i18n';
-import { Icon } from '../../common/Icon';
-import type { TaskOption } from '../taskOps';
+import { Icon } from '../Icon';
+import type { TaskOption } from './taskOps';
 
 export function PropsHead({ title, onClose }: { title: string; onClose: () => void }) {
   const { t } = useT();

@@ -2,8 +2,8 @@
 // picked time, the exact-time switch. The engine turns a change into the
 // `updateTaskDetails` patch, reading days and clock times in the workspace's
 // zone; this module asks for the patch and saves it.
-import type { EngineClient } from '../engine/client';
-import type { Task } from '../engine/protocol';
+import type { EngineClient } from '../../engine/client';
+import type { Task } from '../../engine/protocol';
 
 /** An instant on the workspace zone's wall clock. */
 export interface WallClockTexts {
@@ -29,7 +29,7 @@ export type DueAction =
   | { change: 'time'; hour: number; minute: number }
   | { change: 'exactTime'; on: boolean };
 
-declare module '../engine/protocol' {
+declare module '../../engine/protocol' {
   interface OpTable {
     /** The end (23:59:59.999) of a YYYY-MM-DD day in the workspace's zone. */
     'calendar.endOfDay': { args: { date: string }; result: number };

@@ -4,12 +4,12 @@
 import { useEngine } from '../../engine/hooks';
 import type { Task, TaskDetailsPatch } from '../../engine/protocol';
 import { useT } from '../../i18n';
-import { reportFailure } from '../../common/reportFailure';
-import { changeDueDate } from '../dueDatePatch';
-import { kPriorities, kStatuses, taskOptions } from '../taskOps';
+import { reportFailure } from '../reportFailure';
+import { changeDueDate } from './dueDatePatch';
+import { kPriorities, kStatuses, taskOptions } from './taskOps';
 import { DatePicker } from './DatePicker';
 import { OptionPicker } from './OptionPicker';
-import { rectOf } from '../../common/popovers/Popover';
+import { rectOf } from '../popovers/Popover';
 
 export type TaskField = 'status' | 'priority' | 'due';
 

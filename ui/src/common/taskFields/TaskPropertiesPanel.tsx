@@ -5,17 +5,29 @@ import { useState } from 'react';
 import { useEngine, useEngineQuery } from '../../engine/hooks';
 import type { Task, TaskDetailsPatch } from '../../engine/protocol';
 import { useT } from '../../i18n';
-import { Icon } from '../../common/Icon';
-import { absoluteLink, navigateTo, projectLink, taskLink } from '../../common/routes';
-import { reportFailure } from '../../common/reportFailure';
-import '../../editor/mentions/mentionOps';
-import { changeDueDate, kDefaultHour, kDefaultMinute, type DueAction } from '../dueDatePatch';
-import { kPriorities, kStatuses, taskOptions } from '../taskOps';
+import { Icon } from '../Icon';
+import { absoluteLink, navigateTo, projectLink, taskLink } from '../routes';
+import { reportFailure } from '../reportFailure';
+import { changeDueDate, kDefaultHour, kDefaultMinute, type DueAction } from './dueDatePatch';
+import { kPriorities, kStatuses, taskOptions } from './taskOps';
 import { DatePicker } from './DatePicker';
-import { placePreferAbove, type Rect } from '../../common/popovers/placement';
-import { Popover, rectOf } from '../../common/popovers/Popover';
+import { placePreferAbove, type Rect } from '../popovers/placement';
+import { Popover, rectOf } from '../popovers/Popover';
 import { OptionButtons, PropsHead, PropsSection } from './PropsParts';
 import { TimePicker } from './TimePicker';
+
+/** A project that mentions the task, and how often. */
+export interface BacklinkEntry {
+  projectId: string;
+  projectName: string;
+  count: number;
+}
+
+declare module '../../engine/protocol' {
+  interface OpTable {
+    'query.backlinks': { args: { taskId: string }; result: BacklinkEntry[] };
+  }
+}
 
 export interface TaskPropertiesPanelProps {
   task: Task;

@@ -1,8 +1,9 @@
 // Channel types of the task operations the task views call. They extend the
 // one op table of ui/src/engine/protocol.ts, so requests stay typed end to end.
-import type { TaskPriority, TaskStatus } from '../engine/protocol';
+import type { TaskPriority, TaskStatus } from '../../engine/protocol';
+import { colorVariable } from '../taskColors';
 
-declare module '../engine/protocol' {
+declare module '../../engine/protocol' {
   interface OpTable {
     toggleTask: { args: { projectId: string; taskId: string }; result: null };
     deleteTask: { args: { projectId: string; taskId: string }; result: null };
@@ -26,16 +27,12 @@ export interface TaskOption<V extends string> {
 export const kStatuses: readonly TaskStatus[] = ['not_started', 'in_progress', 'done'];
 export const kPriorities: readonly TaskPriority[] = ['low', 'medium', 'high'];
 
-function token(group: 'status' | 'priority', value: string): string {
-  return `--${group}-${value.replace('_', '-')}`;
-}
-
 export function optionColor(group: 'status' | 'priority', value: string): string {
-  return `var(${token(group, value)})`;
+  return `var(${colorVariable(group, value)})`;
 }
 
 export function optionTint(group: 'status' | 'priority', value: string): string {
-  const name = token(group, value);
+  const name = colorVariable(group, value);
   return `var(${name}-bg, color-mix(in srgb, var(${name}) 13%, transparent))`;
 }
 
