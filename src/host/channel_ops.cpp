@@ -25,6 +25,7 @@ OpTable buildChannelOps(const OpContext& context) {
   registerPdfOps(table, context);
   registerCanvasOps(table, context);
   registerChatOps(table, context);
+  registerUpdateOps(table, context);
   registerViewOps(table, context);
   // An op that throws half-way leaves neither memory nor storage half-changed.
   table.runEachIn(

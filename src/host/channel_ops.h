@@ -14,6 +14,7 @@ class MentionLabelKeeper;
 class ProjectStore;
 class StatePublisher;
 class ToastStore;
+class Updater;
 
 // What the op handlers work on. Everything lives on the engine thread.
 struct OpContext {
@@ -32,6 +33,11 @@ struct OpContext {
   const AssistantBridge* bridge = nullptr;
   // Chat import (its ops are missing without it).
   ChatImporter* chats = nullptr;
+  // The self-update service (its ops are missing without it).
+  Updater* updater = nullptr;
+  // Ends the engine as a shutdown does, then starts the program again with
+  // the same arguments (app.relaunch answers "not available" without it).
+  std::function<void()> relaunch;
 };
 
 // The channel's op table: every operation and query the interface may call.
@@ -58,5 +64,6 @@ void registerBackupOps(OpTable& table, const OpContext& context);    // ops_back
 void registerPdfOps(OpTable& table, const OpContext& context);       // ops_pdf.cpp
 void registerCanvasOps(OpTable& table, const OpContext& context);    // ops_canvas.cpp
 void registerChatOps(OpTable& table, const OpContext& context);      // ops_chats.cpp
+void registerUpdateOps(OpTable& table, const OpContext& context);    // ops_updates.cpp
 
 }  // namespace veltra

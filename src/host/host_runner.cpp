@@ -24,15 +24,19 @@
 #include "host/data_directory.h"
 #include "host/desktop_window.h"
 #include "host/engine_loop.h"
+#include "host/executable_path.h"
 #include "host/file_dialogs.h"
 #include "host/host_options.h"
+#include "host/process_relaunch.h"
 #include "host/reminder_delivery.h"
 #include "host/state_events.h"
 #include "host/system_languages.h"
+#include "host/update_settings.h"
 #include "host/view_rows.h"
 #include "host/workspace_loading.h"
 #include "i18n/localization.h"
 #include "shell/reminder_scanner.h"
+#include "shell/updater.h"
 
 namespace veltra {
 namespace {
@@ -44,25 +48,35 @@ std::unique_ptr<AssetSource> makeAssetSource(const HostOptions& options) {
   return std::make_unique<EmbeddedAssetSource>();
 }
 
-}  // namespace
+// How one run of the engine ended.
+struct EngineRun {
+  int exitCode = 0;
+  // Set when the page asked for a restart (after an update).
+  std::optional<RelaunchRequest> relaunch;
+};
 
-int runHost(const HostOptions& options) {
+EngineRun runEngine(const HostOptions& options) {
+  // A relaunched engine keeps the address and token of the one it replaces.
+  const std::optional<HandedOverSession> handedOver = takeHandedOverSession();
   const EnvironmentLookup environment = processEnvironment();
   const auto dataDir =
       resolveDataDirectory(options.dataDir, environment, std::string(build_info::appIdentifier()));
   if (!dataDir) {
     std::cerr << "veltra: no data directory: pass --data-dir or set VELTRA_DATA_DIR\n";
-    return 1;
+    return {1, {}};
   }
   if (auto error = ensureDataDirectory(*dataDir)) {
     std::cerr << "veltra: " << *error << "\n";
-    return 1;
+    return {1, {}};
   }
   auto locked = DataDirectoryLock::acquire(*dataDir);
   if (auto* message = std::get_if<std::string>(&locked)) {
     std::cerr << "veltra: " << *message << "\n";
-    return 1;
+    return {1, {}};
   }
+  // Resolved now: once an update has replaced the file, the system names the
+  // running program's file as deleted.
+  const std::filesystem::path executable = runningExecutablePath();
 
   // Declaration order is teardown order in reverse: the loop outlives every
   // object whose timers or sockets live on its io_context.
@@ -81,6 +95,7 @@ int runHost(const HostOptions& options) {
   // Chat import reads and fetches on a worker thread of its own.
   ChatImporter chats(store, loop.executor());
   BridgeServices bridgeServices(store, loop.executor(), *dataDir, chats);
+  Updater updater(updaterSettings(environment, executable), loop.executor());
 
   std::unique_ptr<DesktopWindow> window;
   // The window comes later (it needs the server's address); ops ask for it.
@@ -104,19 +119,37 @@ int runHost(const HostOptions& options) {
         store, timers, reminderDelivery, FiredReminderFile(*dataDir / kFiredRemindersFileName),
         *dictionaries);
   }
-  const OpTable ops =
-      buildChannelOps({store, toasts, clock, publisher, buildAppInfo(options.desktop), &images,
-                       &fileDialogs, &mentionLabels, &bridgeServices.bridge(), &chats});
+  // Set by app.relaunch; the shutdown then ends in a new run of the program.
+  bool relaunchRequested = false;
+  std::function<void()> shutdown;
+  AppInfo appInfo = buildAppInfo(options.desktop);
+  appInfo.updates = updater.configured();
+  const OpTable ops = buildChannelOps(
+      {store, toasts, clock, publisher, appInfo, &images, &fileDialogs, &mentionLabels, &bridgeServices.bridge(),
+       &chats, &updater, [&] {
+         relaunchRequested = true;
+         // Posted, so that the request's answer is queued before the doors
+         // shut; the window closes as its close button does.
+         boost::asio::post(loop.context(), [&] {
+           if (window) {
+             window->close();
+           } else {
+             shutdown();
+           }
+         });
+       }});
   ChannelHub hub(ops, publisher);
   const std::unique_ptr<AssetSource> assets = makeAssetSource(options);
-  const std::string token = generateId(kSessionTokenLength);
+  const std::string token = handedOver ? handedOver->token : generateId(kSessionTokenLength);
   server = std::make_unique<ChannelServer>(loop.context(), token, *assets, hub);
   server->serveImages([&images](const std::string& hash, auto done) {
     images.loadImage(hash, std::move(done));
   });
-  if (auto error = server->listen(options.port)) {
-    std::cerr << "veltra: " << *error << "\n";
-    return 1;
+  auto listened = server->listen(handedOver && options.port == 0 ? handedOver->port : options.port);
+  if (listened && handedOver && options.port == 0) listened = server->listen(0);  // the old address is taken
+  if (listened) {
+    std::cerr << "veltra: " << *listened << "\n";
+    return {1, {}};
   }
   const std::string origin = "http://127.0.0.1:" + std::to_string(server->port());
 
@@ -135,7 +168,7 @@ int runHost(const HostOptions& options) {
   // unsaved, then end the loop (and the window).
   bool shuttingDown = false;
   int exitCode = 0;
-  const auto shutdown = [&] {
+  shutdown = [&] {
     if (std::exchange(shuttingDown, true)) return;
     server->close();
     bridgeServices.stop();
@@ -186,7 +219,22 @@ int runHost(const HostOptions& options) {
   }
   loop.join();
   std::cerr << "[host] stopped\n";
-  return exitCode;
+  if (!relaunchRequested) return {exitCode, {}};
+  return {exitCode, RelaunchRequest{executable, std::filesystem::absolute(*dataDir), server->port(), token}};
+}
+
+}  // namespace
+
+int runHost(const HostOptions& options) {
+  const EngineRun run = runEngine(options);
+  // Every thread and lock of the engine is gone: the new run starts clean.
+  if (run.relaunch) {
+    std::cerr << "[host] relaunching " << run.relaunch->executable.string() << "\n";
+    const std::string failure = relaunchProcess(*run.relaunch);
+    std::cerr << "veltra: could not relaunch: " << failure << "\n";
+    return 1;
+  }
+  return run.exitCode;
 }
 
 }  // namespace veltra

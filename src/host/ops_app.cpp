@@ -29,6 +29,12 @@ void registerAppOps(OpTable& table, const OpContext& context) {
   table.add("app.info", [info = toJson(context.app)](const OpArgs&) -> nlohmann::json {
     return info;
   });
+  // Answers first, then the engine shuts down and starts again.
+  table.add("app.relaunch", [relaunch = context.relaunch](const OpArgs&) -> nlohmann::json {
+    if (!relaunch) throw std::runtime_error("relaunch is not available");
+    relaunch();
+    return nullptr;
+  });
 }
 
 }  // namespace veltra

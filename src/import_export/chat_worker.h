@@ -1,40 +1,11 @@
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <mutex>
-#include <thread>
+#include "core/worker_thread.h"
 
 namespace veltra {
 
-// One thread that runs the chat import's slow work (parsing large exports,
-// fetching share pages, converting threads to documents) in order, off the
-// engine thread. Jobs hand their results back through the engine's executor.
-class ChatWorker {
- public:
-  // A job gets the stop flag, set when the worker is destroyed; long jobs
-  // check it and end early.
-  using Job = std::function<void(const std::atomic<bool>& stopping)>;
-
-  ChatWorker();
-  // Sets the stop flag, drops the jobs not started and waits for the running one.
-  ~ChatWorker();
-  ChatWorker(const ChatWorker&) = delete;
-  ChatWorker& operator=(const ChatWorker&) = delete;
-
-  // Queues `job`; callable from any thread.
-  void post(Job job);
-
- private:
-  void run();
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Job> jobs_;
-  std::atomic<bool> stopping_{false};
-  std::thread thread_;  // last: starts once the rest is built
-};
+// The chat import's slow work (parsing large exports, fetching share pages,
+// converting threads to documents) runs on a worker thread of its own.
+using ChatWorker = WorkerThread;
 
 }  // namespace veltra

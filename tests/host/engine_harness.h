@@ -24,6 +24,7 @@
 #include "host/state_events.h"
 #include "host/workspace_loading.h"
 #include "import_export/chat_import.h"
+#include "shell/updater.h"
 
 namespace veltra::testing {
 
@@ -83,7 +84,7 @@ class EngineHarness {
                    }),
         ops_(buildChannelOps({.store = store_, .toasts = toasts_, .clock = clock_, .publisher = publisher_,
                               .app = buildAppInfo(false), .images = &images_, .fileDialogs = &engineDialogs_,
-                              .chats = &chats_})),
+                              .chats = &chats_, .updater = &updater_})),
         hub_(ops_, publisher_),
         server_(std::make_unique<ChannelServer>(loop_.context(), kToken, assets_, hub_)) {
     server_->serveImages([this](const std::string& hash, auto done) {
@@ -161,6 +162,7 @@ class EngineHarness {
   EngineFileDialogs engineDialogs_{
       [this]() -> FileDialogs* { return dialogs_.present ? &dialogs_ : nullptr; }, loop_.executor()};
   ChatImporter chats_{store_, loop_.executor()};
+  Updater updater_{UpdaterSettings{}, loop_.executor()};  // not configured
   OpTable ops_;
   ChannelHub hub_;
   EmbeddedAssetSource assets_;

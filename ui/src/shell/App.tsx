@@ -11,6 +11,7 @@ import { Frame } from './Frame';
 import { TourProvider } from './onboarding/TourProvider';
 import { reportFailure } from '../common/reportFailure';
 import { useReminderNotifications } from './reminders/reminderNotifications';
+import { UpdateProvider } from './updates/UpdateProvider';
 
 function schemeOf(theme: Theme, prefersDark: boolean): 'dark' | 'light' {
   if (theme === 'system') return prefersDark ? 'dark' : 'light';
@@ -81,11 +82,13 @@ export function App() {
   if (!hydrated) return <div className="center-screen">{t('common.loading')}</div>;
   return (
     <TourProvider>
-      <ShellDialogsProvider>
-        <CommandPaletteProvider>
-          <Frame />
-        </CommandPaletteProvider>
-      </ShellDialogsProvider>
+      <UpdateProvider>
+        <ShellDialogsProvider>
+          <CommandPaletteProvider>
+            <Frame />
+          </CommandPaletteProvider>
+        </ShellDialogsProvider>
+      </UpdateProvider>
     </TourProvider>
   );
 }

@@ -1,10 +1,10 @@
-#include "import_export/chat_worker.h"
+#include "core/worker_thread.h"
 
 namespace veltra {
 
-ChatWorker::ChatWorker() : thread_([this] { run(); }) {}
+WorkerThread::WorkerThread() : thread_([this] { run(); }) {}
 
-ChatWorker::~ChatWorker() {
+WorkerThread::~WorkerThread() {
   {
     const std::lock_guard lock(mutex_);
     stopping_ = true;
@@ -14,7 +14,7 @@ ChatWorker::~ChatWorker() {
   thread_.join();
 }
 
-void ChatWorker::post(Job job) {
+void WorkerThread::post(Job job) {
   {
     const std::lock_guard lock(mutex_);
     if (stopping_) return;
@@ -23,7 +23,7 @@ void ChatWorker::post(Job job) {
   wake_.notify_one();
 }
 
-void ChatWorker::run() {
+void WorkerThread::run() {
   for (;;) {
     Job job;
     {
