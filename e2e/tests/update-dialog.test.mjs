@@ -66,14 +66,15 @@ test('the update is offered at start-up, postponed, offered again, fails, then d
   assert.equal(await dialog().getByRole('button', { name: 'Update now' }).isVisible(), true);
 
   // Trying again clears the failure line and shows the download's progress.
-  server.state.packages.current = { bytes, slowMs: 1500 };
+  server.state.packages.current = { bytes, slowMs: 3000 };
   await dialog().getByRole('button', { name: 'Update now' }).click();
-  await dialog().getByRole('progressbar').waitFor();
   await dialog().getByText(/Downloading… (49|50)%/).waitFor();
+  // Half the package is in: Escape does nothing while the rest comes.
+  await page.keyboard.press('Escape');
+  assert.equal(await dialog().getByRole('progressbar').isVisible(), true);
   assert.equal(await dialog().getByText('Update failed. Please try again later.').count(), 0);
   assert.equal(await dialog().getByRole('button').count(), 0);
   await screenshot(page, 'update-downloading');
-  await page.keyboard.press('Escape');
   await dialog().getByText('Update downloaded. Restart to apply.').waitFor();
   assert.deepEqual(await dialog().getByRole('button').allInnerTexts(), ['Restart now']);
 });

@@ -122,21 +122,24 @@ EngineRun runEngine(const HostOptions& options) {
   // Set by app.relaunch; the shutdown then ends in a new run of the program.
   bool relaunchRequested = false;
   std::function<void()> shutdown;
+  // A signal (a logout, a service manager) or a relaunch closes the window as
+  // its close button does, so the page's last edits are sent before the doors
+  // shut; the shutdown follows once the window is gone.
+  const auto stop = [&] {
+    if (window) {
+      window->close();
+    } else {
+      shutdown();
+    }
+  };
   AppInfo appInfo = buildAppInfo(options.desktop);
   appInfo.updates = updater.configured();
   const OpTable ops = buildChannelOps(
       {store, toasts, clock, publisher, appInfo, &images, &fileDialogs, &mentionLabels, &bridgeServices.bridge(),
        &chats, &updater, [&] {
          relaunchRequested = true;
-         // Posted, so that the request's answer is queued before the doors
-         // shut; the window closes as its close button does.
-         boost::asio::post(loop.context(), [&] {
-           if (window) {
-             window->close();
-           } else {
-             shutdown();
-           }
-         });
+         // Posted, so that the request's answer is queued before the doors shut.
+         boost::asio::post(loop.context(), stop);
        }});
   ChannelHub hub(ops, publisher);
   const std::unique_ptr<AssetSource> assets = makeAssetSource(options);
@@ -183,17 +186,9 @@ EngineRun runEngine(const HostOptions& options) {
       });
     });
   };
-  // A signal (a logout, a service manager) closes the window as its close
-  // button does, so the page's last edits are sent before the doors shut;
-  // the shutdown follows once the window is gone.
   boost::asio::signal_set signals(loop.context(), SIGINT, SIGTERM);
   signals.async_wait([&](const boost::system::error_code& error, int) {
-    if (error) return;
-    if (window) {
-      window->close();
-    } else {
-      shutdown();
-    }
+    if (!error) stop();
   });
 
   const Millis startedAt = clock.nowMs();

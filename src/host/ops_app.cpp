@@ -30,10 +30,10 @@ void registerAppOps(OpTable& table, const OpContext& context) {
     return info;
   });
   // Answers first, then the engine shuts down and starts again.
-  table.add("app.relaunch", [relaunch = context.relaunch](const OpArgs&) -> nlohmann::json {
-    if (!relaunch) throw std::runtime_error("relaunch is not available");
+  table.addOutcome("app.relaunch", [relaunch = context.relaunch](const OpArgs&) {
+    if (!relaunch) return OpOutcome::failure("relaunch is not available");
     relaunch();
-    return nullptr;
+    return OpOutcome::success();
   });
 }
 
