@@ -4,7 +4,7 @@
 // as the new version with the same arguments and data directory.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync, rmSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, test } from 'node:test';
 import { channelRequests } from '../channel.mjs';
@@ -92,11 +92,17 @@ test('a tampered package, another key and a truncated download are refused; the 
     { name: 'good', signature: () => otherSignature, reason: /signed with another key/ },
     { name: 'truncated', signature: () => signature, reason: /download failed/ },
   ];
-  const before = readFileSync(program);
+  // The program file is large: its identity, size and time stand for its bytes
+  // (an install renames a new file over it, an in-place write moves the time).
+  const identity = () => {
+    const { ino, size, mtimeMs } = statSync(program);
+    return { ino, size, mtimeMs };
+  };
+  const before = identity();
   for (const { name, signature: signatureOf, reason } of cases) {
     server.publish(kNewVersion, name, signatureOf());
     await assert.rejects(checkAndInstall(), reason, name);
-    assert.ok(readFileSync(program).equals(before), `${name}: the program changed`);
+    assert.deepEqual(identity(), before, `${name}: the program changed`);
     // Nothing is left beside the program: refused downloads are deleted.
     assert.deepEqual(readdirSync(join(program, '..')), ['veltra'], name);
   }

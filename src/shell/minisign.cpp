@@ -15,6 +15,7 @@ constexpr std::string_view kUntrusted = "untrusted comment:";
 constexpr std::string_view kTrusted = "trusted comment: ";
 
 std::optional<std::vector<std::uint8_t>> fromBase64(std::string_view text) {
+  if (text.empty()) return std::nullopt;
   std::vector<std::uint8_t> bytes(text.size());
   std::size_t length = 0;
   if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), " \t\r\n", &length, nullptr,

@@ -44,23 +44,25 @@ export function UpdateDialog({ store }: { store: UpdateStore }) {
         </div>
       )}
       {done && <p className="update-done">{t('updater.restartToApply')}</p>}
-      <div className="update-buttons">
-        {done && (
-          <button type="button" className="btn btn-primary" onClick={() => void store.relaunch()}>
-            {t('updater.restartNow')}
-          </button>
-        )}
-        {!done && !downloading && (
-          <>
-            <button type="button" className="btn" onClick={() => store.dismiss()}>
-              {t('updater.later')}
+      {!downloading && (
+        <div className="update-buttons">
+          {done && (
+            <button type="button" className="btn btn-primary" onClick={() => void store.relaunch()}>
+              {t('updater.restartNow')}
             </button>
-            <button type="button" className="btn btn-primary" onClick={() => void store.install()}>
-              {t('updater.updateNow')}
-            </button>
-          </>
-        )}
-      </div>
+          )}
+          {!done && (
+            <>
+              <button type="button" className="btn" onClick={() => store.dismiss()}>
+                {t('updater.later')}
+              </button>
+              <button type="button" className="btn btn-primary" onClick={() => void store.install()}>
+                {t('updater.updateNow')}
+              </button>
+            </>
+          )}
+        </div>
+      )}
     </Modal>
   );
 }
