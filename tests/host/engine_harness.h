@@ -84,7 +84,7 @@ class EngineHarness {
                    }),
         ops_(buildChannelOps({.store = store_, .toasts = toasts_, .clock = clock_, .publisher = publisher_,
                               .app = buildAppInfo(false), .images = &images_, .fileDialogs = &engineDialogs_,
-                              .chats = &chats_, .updater = &updater_})),
+                              .chats = &chats_, .updater = &updater_, .relaunch = {}})),
         hub_(ops_, publisher_),
         server_(std::make_unique<ChannelServer>(loop_.context(), kToken, assets_, hub_)) {
     server_->serveImages([this](const std::string& hash, auto done) {
