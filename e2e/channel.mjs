@@ -1,6 +1,7 @@
 // A minimal client of the engine's channel for the test tools themselves: it
 // sends ops over the WebSocket at /ipc from Node, before or beside any page.
-// Text frames only; the engine's events that arrive meanwhile are skipped.
+// Text frames only; the engine's events that arrive meanwhile go to `onEvent`
+// when given, else are skipped.
 import { randomBytes } from 'node:crypto';
 import { request } from 'node:http';
 
@@ -50,7 +51,7 @@ function takeFrames(buffer) {
  * (the address it printed, token included) and resolves with their results;
  * an op the engine refuses rejects with its error.
  */
-export function channelRequests(url, ops, timeoutMs = 20000) {
+export function channelRequests(url, ops, timeoutMs = 20000, onEvent = undefined) {
   const address = new URL(url);
   const token = address.searchParams.get('token') ?? '';
   return new Promise((resolve, reject) => {
@@ -85,6 +86,7 @@ export function channelRequests(url, ops, timeoutMs = 20000) {
       };
       const onMessage = (text) => {
         const reply = JSON.parse(text);
+        if (reply.event) onEvent?.(reply);
         if (reply.id !== results.length + 1) return;
         if (!reply.ok) return fail(new Error(`${ops[results.length].op}: ${reply.error}`));
         results.push(reply.result);

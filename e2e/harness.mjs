@@ -10,6 +10,11 @@ import { channelRequests } from './channel.mjs';
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), '..');
 
+/** The program under test. */
+export function veltraBinary() {
+  return process.env.VELTRA_BIN ?? join(root, 'build-test/src/host/veltra');
+}
+
 export function freshDir(prefix) {
   return mkdtempSync(join(tmpdir(), prefix));
 }
@@ -32,10 +37,10 @@ export async function markToursDone(url) {
 /**
  * Runs the engine until `stop`; resolves once it printed its address and, unless
  * `freshTour` asks for a workspace that still has its tours to show, once both
- * tours are marked done.
+ * tours are marked done. `binary` runs another copy of the program; `env` adds
+ * to its environment.
  */
-export async function startEngine(dataDir = freshDir('veltra-e2e-data-'), { freshTour = false, env = {} } = {}) {
-  const binary = process.env.VELTRA_BIN ?? join(root, 'build-test/src/host/veltra');
+export async function startEngine(dataDir = freshDir('veltra-e2e-data-'), { freshTour = false, binary = veltraBinary(), env = {} } = {}) {
   const args = ['serve', '--port', '0', '--data-dir', dataDir];
   // VELTRA_UI_DIR serves the interface from disk instead of the compiled-in copy.
   if (process.env.VELTRA_UI_DIR) args.push('--ui-dir', process.env.VELTRA_UI_DIR);
@@ -188,10 +193,11 @@ export function engineRequest(page, op, args = {}) {
  * Starts an engine on a fresh data directory and opens its interface in a
  * fresh browser, resolved once the seeded sidebar shows. `prepare` runs on the
  * page before it loads (permissions, init scripts); `freshTour` keeps the
- * first-start tour (see `startEngine`).
+ * first-start tour (see `startEngine`); `engine` holds more options of
+ * `startEngine`.
  */
-export async function startApp({ browser: browserOptions = {}, prepare, freshTour = false, env = {} } = {}) {
-  const engine = await startEngine(undefined, { freshTour, env });
+export async function startApp({ browser: browserOptions = {}, prepare, freshTour = false, engine: engineOptions = {} } = {}) {
+  const engine = await startEngine(undefined, { freshTour, ...engineOptions });
   const browser = await openBrowser(browserOptions);
   const { page } = browser;
   if (prepare) await prepare(page);

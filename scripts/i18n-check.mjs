@@ -38,11 +38,11 @@ const kGroupEntryCounts = {
   emptyState: 3, tasks: 11, taskPanel: 16, taskSettings: 4,
   onboarding: 34, colors: 10, mentions: 6, status: 3,
   priority: 3, hotkey: 4, notify: 20, account: 24,
-  updater: 15, mcp: 10, chatImport: 26, chatImportHelp: 10,
+  updater: 16, mcp: 10, chatImport: 26, chatImportHelp: 10,
   sort: 6, due: 8, time: 1, units: 3,
 };
 const kGroupCount = 49;
-const kEntryCount = 624;
+const kEntryCount = 625;
 
 const kPlaceholder = /\{([A-Za-z0-9_]+)\}/g;
 

@@ -41,7 +41,7 @@ before(async () => {
   bus = await spawnUntil('dbus-daemon', ['--session', '--nofork', '--print-address=1'], { quiet: true }, (line) => line.includes('='));
   const env = { ...process.env, DBUS_SESSION_BUS_ADDRESS: bus.line.trim() };
   daemon = await spawnUntil('/usr/bin/python3', [daemonScript], { env }, (line) => line.includes('"ready"'));
-  app = await startApp({ env: { DBUS_SESSION_BUS_ADDRESS: env.DBUS_SESSION_BUS_ADDRESS } });
+  app = await startApp({ engine: { env: { DBUS_SESSION_BUS_ADDRESS: env.DBUS_SESSION_BUS_ADDRESS } } });
 });
 
 after(async () => {

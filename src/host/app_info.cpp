@@ -14,7 +14,8 @@ nlohmann::json toJson(const AppInfo& info) {
           {"version", info.version},
           {"identifier", info.identifier},
           {"description", info.description},
-          {"desktop", info.desktop}};
+          {"desktop", info.desktop},
+          {"updates", info.updates}};
 }
 
 }  // namespace veltra

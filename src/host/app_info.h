@@ -13,6 +13,7 @@ struct AppInfo {
   std::string identifier;   // reverse-domain application identifier
   std::string description;  // "Veltra desktop"
   bool desktop = false;     // running inside the desktop window
+  bool updates = false;     // an update endpoint and key are configured
 };
 
 AppInfo buildAppInfo(bool desktop);

@@ -15,6 +15,7 @@ class MentionLabelKeeper;
 class ProjectStore;
 class StatePublisher;
 class ToastStore;
+class Updater;
 
 // What the op handlers work on. Everything lives on the engine thread.
 struct OpContext {
@@ -35,6 +36,11 @@ struct OpContext {
   ChatImporter* chats = nullptr;
   // The cloud account (its ops are missing without it).
   AuthStore* account = nullptr;
+  // The self-update service (its ops are missing without it).
+  Updater* updater = nullptr;
+  // Ends the engine as a shutdown does, then starts the program again with
+  // the same arguments (app.relaunch answers "not available" without it).
+  std::function<void()> relaunch;
 };
 
 // The channel's op table: every operation and query the interface may call.
@@ -62,5 +68,6 @@ void registerPdfOps(OpTable& table, const OpContext& context);       // ops_pdf.
 void registerCanvasOps(OpTable& table, const OpContext& context);    // ops_canvas.cpp
 void registerChatOps(OpTable& table, const OpContext& context);      // ops_chats.cpp
 void registerAccountOps(OpTable& table, const OpContext& context);   // ops_account.cpp
+void registerUpdateOps(OpTable& table, const OpContext& context);    // ops_updates.cpp
 
 }  // namespace veltra

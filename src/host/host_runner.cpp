@@ -25,15 +25,19 @@
 #include "host/data_directory.h"
 #include "host/desktop_window.h"
 #include "host/engine_loop.h"
+#include "host/executable_path.h"
 #include "host/file_dialogs.h"
 #include "host/host_options.h"
+#include "host/process_relaunch.h"
 #include "host/reminder_delivery.h"
 #include "host/state_events.h"
 #include "host/system_languages.h"
+#include "host/update_settings.h"
 #include "host/view_rows.h"
 #include "host/workspace_loading.h"
 #include "i18n/localization.h"
 #include "shell/reminder_scanner.h"
+#include "shell/updater.h"
 
 namespace veltra {
 namespace {
@@ -45,25 +49,35 @@ std::unique_ptr<AssetSource> makeAssetSource(const HostOptions& options) {
   return std::make_unique<EmbeddedAssetSource>();
 }
 
-}  // namespace
+// How one run of the engine ended.
+struct EngineRun {
+  int exitCode = 0;
+  // Set when the page asked for a restart (after an update).
+  std::optional<RelaunchRequest> relaunch;
+};
 
-int runHost(const HostOptions& options) {
+EngineRun runEngine(const HostOptions& options) {
+  // A relaunched engine keeps the address and token of the one it replaces.
+  const std::optional<HandedOverSession> handedOver = takeHandedOverSession();
   const EnvironmentLookup environment = processEnvironment();
   const auto dataDir =
       resolveDataDirectory(options.dataDir, environment, std::string(build_info::appIdentifier()));
   if (!dataDir) {
     std::cerr << "veltra: no data directory: pass --data-dir or set VELTRA_DATA_DIR\n";
-    return 1;
+    return {1, {}};
   }
   if (auto error = ensureDataDirectory(*dataDir)) {
     std::cerr << "veltra: " << *error << "\n";
-    return 1;
+    return {1, {}};
   }
   auto locked = DataDirectoryLock::acquire(*dataDir);
   if (auto* message = std::get_if<std::string>(&locked)) {
     std::cerr << "veltra: " << *message << "\n";
-    return 1;
+    return {1, {}};
   }
+  // Resolved now: once an update has replaced the file, the system names the
+  // running program's file as deleted.
+  const std::filesystem::path executable = runningExecutablePath();
 
   // Declaration order is teardown order in reverse: the loop outlives every
   // object whose timers or sockets live on its io_context.
@@ -84,6 +98,7 @@ int runHost(const HostOptions& options) {
   // The cloud account: restored once the workspace is loaded; absent without a backend key.
   AuthStore account(resolveCloudConfig(builtCloudConfig(), environment), storage, clock, timers, loop.executor());
   BridgeServices bridgeServices(store, loop.executor(), *dataDir, chats, &account);
+  Updater updater(updaterSettings(environment, executable), loop.executor());
 
   std::unique_ptr<DesktopWindow> window;
   // The window comes later (it needs the server's address); ops ask for it.
@@ -114,19 +129,40 @@ int runHost(const HostOptions& options) {
         store, timers, reminderDelivery, FiredReminderFile(*dataDir / kFiredRemindersFileName),
         *dictionaries);
   }
-  const OpTable ops =
-      buildChannelOps({store, toasts, clock, publisher, buildAppInfo(options.desktop), &images,
-                       &fileDialogs, &mentionLabels, &bridgeServices.bridge(), &chats, &account});
+  // Set by app.relaunch; the shutdown then ends in a new run of the program.
+  bool relaunchRequested = false;
+  std::function<void()> shutdown;
+  // A signal (a logout, a service manager) or a relaunch closes the window as
+  // its close button does, so the page's last edits are sent before the doors
+  // shut; the shutdown follows once the window is gone.
+  const auto stop = [&] {
+    if (window) {
+      window->close();
+    } else {
+      shutdown();
+    }
+  };
+  AppInfo appInfo = buildAppInfo(options.desktop);
+  appInfo.updates = updater.configured();
+  const OpTable ops = buildChannelOps(
+      {store, toasts, clock, publisher, appInfo, &images, &fileDialogs, &mentionLabels, &bridgeServices.bridge(),
+       &chats, &account, &updater, [&] {
+         relaunchRequested = true;
+         // Posted, so that the request's answer is queued before the doors shut.
+         boost::asio::post(loop.context(), stop);
+       }});
   ChannelHub hub(ops, publisher);
   const std::unique_ptr<AssetSource> assets = makeAssetSource(options);
-  const std::string token = generateId(kSessionTokenLength);
+  const std::string token = handedOver ? handedOver->token : generateId(kSessionTokenLength);
   server = std::make_unique<ChannelServer>(loop.context(), token, *assets, hub);
   server->serveImages([&images](const std::string& hash, auto done) {
     images.loadImage(hash, std::move(done));
   });
-  if (auto error = server->listen(options.port)) {
-    std::cerr << "veltra: " << *error << "\n";
-    return 1;
+  auto listened = server->listen(handedOver && options.port == 0 ? handedOver->port : options.port);
+  if (listened && handedOver && options.port == 0) listened = server->listen(0);  // the old address is taken
+  if (listened) {
+    std::cerr << "veltra: " << *listened << "\n";
+    return {1, {}};
   }
   const std::string origin = "http://127.0.0.1:" + std::to_string(server->port());
 
@@ -145,7 +181,7 @@ int runHost(const HostOptions& options) {
   // unsaved, then end the loop (and the window).
   bool shuttingDown = false;
   int exitCode = 0;
-  const auto shutdown = [&] {
+  shutdown = [&] {
     if (std::exchange(shuttingDown, true)) return;
     server->close();
     bridgeServices.stop();
@@ -160,17 +196,9 @@ int runHost(const HostOptions& options) {
       });
     });
   };
-  // A signal (a logout, a service manager) closes the window as its close
-  // button does, so the page's last edits are sent before the doors shut;
-  // the shutdown follows once the window is gone.
   boost::asio::signal_set signals(loop.context(), SIGINT, SIGTERM);
   signals.async_wait([&](const boost::system::error_code& error, int) {
-    if (error) return;
-    if (window) {
-      window->close();
-    } else {
-      shutdown();
-    }
+    if (!error) stop();
   });
 
   const Millis startedAt = clock.nowMs();
@@ -197,7 +225,22 @@ int runHost(const HostOptions& options) {
   }
   loop.join();
   std::cerr << "[host] stopped\n";
-  return exitCode;
+  if (!relaunchRequested) return {exitCode, {}};
+  return {exitCode, RelaunchRequest{executable, std::filesystem::absolute(*dataDir), server->port(), token}};
+}
+
+}  // namespace
+
+int runHost(const HostOptions& options) {
+  const EngineRun run = runEngine(options);
+  // Every thread and lock of the engine is gone: the new run starts clean.
+  if (run.relaunch) {
+    std::cerr << "[host] relaunching " << run.relaunch->executable.string() << "\n";
+    const std::string failure = relaunchProcess(*run.relaunch);
+    std::cerr << "veltra: could not relaunch: " << failure << "\n";
+    return 1;
+  }
+  return run.exitCode;
 }
 
 }  // namespace veltra

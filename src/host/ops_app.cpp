@@ -29,6 +29,12 @@ void registerAppOps(OpTable& table, const OpContext& context) {
   table.add("app.info", [info = toJson(context.app)](const OpArgs&) -> nlohmann::json {
     return info;
   });
+  // Answers first, then the engine shuts down and starts again.
+  table.addOutcome("app.relaunch", [relaunch = context.relaunch](const OpArgs&) {
+    if (!relaunch) return OpOutcome::failure("relaunch is not available");
+    relaunch();
+    return OpOutcome::success();
+  });
 }
 
 }  // namespace veltra

@@ -1,31 +1,14 @@
 #include "import_export/chat_share_fetch.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <memory>
 #include <optional>
 
+#include "core/curl_handles.h"
+
 namespace veltra {
 
 namespace {
-
-struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct PartDeleter {
-  void operator()(char* part) const { curl_free(part); }
-};
-
-std::optional<std::string> urlPart(CURLU* url, CURLUPart which) {
-  char* raw = nullptr;
-  if (curl_url_get(url, which, &raw, 0) != CURLUE_OK || !raw) return std::nullopt;
-  const std::unique_ptr<char, PartDeleter> owned(raw);
-  return std::string(raw);
-}
 
 std::string lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -70,29 +53,29 @@ ShareFetchPolicy chatGptSharePolicy() {
 }
 
 std::string urlOrigin(const std::string& url) {
-  const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+  const CurlUrl parsed(curl_url());
   if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return {};
-  const auto scheme = urlPart(parsed.get(), CURLUPART_SCHEME);
-  const auto host = urlPart(parsed.get(), CURLUPART_HOST);
+  const auto scheme = curlUrlPart(parsed.get(), CURLUPART_SCHEME);
+  const auto host = curlUrlPart(parsed.get(), CURLUPART_HOST);
   if (!scheme || !host) return {};
   const std::string lowerScheme = lowered(*scheme);
   if (lowerScheme != "http" && lowerScheme != "https") return {};
   // Credentials in a link are no part of a share page's address.
-  if (urlPart(parsed.get(), CURLUPART_USER)) return {};
+  if (curlUrlPart(parsed.get(), CURLUPART_USER)) return {};
   std::string origin = lowerScheme + "://" + lowered(*host);
-  if (const auto port = urlPart(parsed.get(), CURLUPART_PORT)) origin += ":" + *port;
+  if (const auto port = curlUrlPart(parsed.get(), CURLUPART_PORT)) origin += ":" + *port;
   return origin;
 }
 
 std::string secureShareLink(const std::string& link, const ShareFetchPolicy& policy) {
   const std::string origin = urlOrigin(link);
   if (!origin.starts_with("http://") || allowed(link, policy)) return link;
-  const std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
+  const CurlUrl parsed(curl_url());
   if (!parsed || curl_url_set(parsed.get(), CURLUPART_URL, link.c_str(), 0) != CURLUE_OK ||
       curl_url_set(parsed.get(), CURLUPART_SCHEME, "https", 0) != CURLUE_OK) {
     return link;
   }
-  const auto secure = urlPart(parsed.get(), CURLUPART_URL);
+  const auto secure = curlUrlPart(parsed.get(), CURLUPART_URL);
   return secure && allowed(*secure, policy) ? *secure : link;
 }
 
@@ -101,7 +84,7 @@ ChatFetchOutcome fetchSharePage(const std::string& link, const ShareFetchPolicy&
   std::string url = secureShareLink(link, policy);
   for (int hop = 0; hop <= policy.maxRedirects; ++hop) {
     if (!allowed(url, policy)) return failed("not an allowed address: " + urlOrigin(url));
-    const std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+    const CurlEasy handle(curl_easy_init());
     if (!handle) return failed("no transfer handle");
     Transfer transfer{{}, policy.maxBytes, false, &cancel};
     CURL* easy = handle.get();

@@ -66,7 +66,7 @@ class RunningEngine {
       StatePublisher publisher(store_, toasts_, [](const std::shared_ptr<const std::string>&) {});
       const OpTable ops = buildChannelOps({.store = store_, .toasts = toasts_, .clock = clock_,
                                            .publisher = publisher, .app = buildAppInfo(false),
-                                           .bridge = &services_->bridge()});
+                                           .bridge = &services_->bridge(), .relaunch = {}});
       ops.call(name, args, [&](OpOutcome answer) { outcome = std::move(answer); });
       done();
     });

@@ -25,6 +25,7 @@
 #include "host/state_events.h"
 #include "host/workspace_loading.h"
 #include "import_export/chat_import.h"
+#include "shell/updater.h"
 
 namespace veltra::testing {
 
@@ -84,7 +85,7 @@ class EngineHarness {
                    }),
         ops_(buildChannelOps({.store = store_, .toasts = toasts_, .clock = clock_, .publisher = publisher_,
                               .app = buildAppInfo(false), .images = &images_, .fileDialogs = &engineDialogs_,
-                              .chats = &chats_, .account = &account_})),
+                              .chats = &chats_, .account = &account_, .updater = &updater_, .relaunch = {}})),
         hub_(ops_, publisher_),
         server_(std::make_unique<ChannelServer>(loop_.context(), kToken, assets_, hub_)) {
     server_->serveImages([this](const std::string& hash, auto done) {
@@ -164,6 +165,7 @@ class EngineHarness {
   ChatImporter chats_{store_, loop_.executor()};
   // Without a backend key, as a build without cloud sync.
   AuthStore account_{CloudConfig{}, storage_, clock_, timers_, loop_.executor()};
+  Updater updater_{UpdaterSettings{}, loop_.executor()};  // not configured
   OpTable ops_;
   ChannelHub hub_;
   EmbeddedAssetSource assets_;

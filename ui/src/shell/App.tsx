@@ -12,6 +12,7 @@ import { TourProvider } from './onboarding/TourProvider';
 import { reportFailure } from '../common/reportFailure';
 import { isDesktopHost } from '../engine/token';
 import { useReminderNotifications } from './reminders/reminderNotifications';
+import { UpdateProvider } from './updates/UpdateProvider';
 
 function schemeOf(theme: Theme, prefersDark: boolean): 'dark' | 'light' {
   if (theme === 'system') return prefersDark ? 'dark' : 'light';
@@ -94,11 +95,13 @@ export function App() {
   if (!hydrated || !languageSettled) return <div className="center-screen">{t('common.loading')}</div>;
   return (
     <TourProvider>
-      <ShellDialogsProvider>
-        <CommandPaletteProvider>
-          <Frame />
-        </CommandPaletteProvider>
-      </ShellDialogsProvider>
+      <UpdateProvider>
+        <ShellDialogsProvider>
+          <CommandPaletteProvider>
+            <Frame />
+          </CommandPaletteProvider>
+        </ShellDialogsProvider>
+      </UpdateProvider>
     </TourProvider>
   );
 }

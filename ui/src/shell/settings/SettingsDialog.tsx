@@ -1,5 +1,6 @@
 // The settings dialog: appearance, language, the time zone of dates, task
-// lists and colours, reminders, the tours, backups and the assistant bridge.
+// lists and colours, reminders, the tours, backups, updates and the assistant
+// bridge.
 // Every choice is stored at once through the engine.
 import { useState } from 'react';
 import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
@@ -12,6 +13,7 @@ import { McpSection } from './McpSection';
 import { NotificationsSection } from './NotificationsSection';
 import { OnboardingSection } from './OnboardingSection';
 import { SettingsSwitch } from './SettingsSwitch';
+import { UpdatesSection } from './UpdatesSection';
 import { reportFailure } from '../../common/reportFailure';
 import { zoneLabel } from './zoneLabel';
 import './SettingsDialog.css';
@@ -137,6 +139,8 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
       <OnboardingSection onClose={onClose} />
 
       <DataSection onCloseSettings={onClose} />
+
+      <UpdatesSection />
 
       <McpSection />
 
