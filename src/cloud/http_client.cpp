@@ -5,39 +5,11 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/curl_handles.h"
+
 namespace veltra {
 
 namespace {
-
-struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
-};
-struct ListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-
-struct Transfer {
-  std::string body;
-  std::size_t maxBytes = 0;
-  bool tooLarge = false;
-  const std::atomic<bool>* cancel = nullptr;
-};
-
-std::size_t keepBody(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  const std::size_t bytes = size * count;
-  if (transfer.body.size() + bytes > transfer.maxBytes) {
-    transfer.tooLarge = true;
-    return 0;  // stops the transfer
-  }
-  transfer.body.append(data, bytes);
-  return bytes;
-}
-
-int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto* cancel = static_cast<Transfer*>(user)->cancel;
-  return cancel && cancel->load() ? 1 : 0;
-}
 
 std::string transportMessage(CURLcode code) {
   switch (code) {
@@ -60,12 +32,12 @@ std::string transportMessage(CURLcode code) {
 }  // namespace
 
 OutboundResult performHttp(const OutboundRequest& request, const std::atomic<bool>* cancel) {
-  const std::unique_ptr<CURL, EasyDeleter> handle(curl_easy_init());
+  const CurlEasy handle(curl_easy_init());
   if (!handle) return OutboundFailure{"no transfer handle"};
   CURL* easy = handle.get();
-  Transfer transfer{{}, request.maxResponseBytes, false, cancel};
+  CurlBoundedBody transfer{{}, request.maxResponseBytes, false, cancel};
 
-  std::unique_ptr<curl_slist, ListDeleter> headers;
+  CurlList headers;
   for (const auto& [name, value] : request.headers) {
     const std::string line = name + ": " + value;
     curl_slist* appended = curl_slist_append(headers.get(), line.c_str());
@@ -90,10 +62,10 @@ OutboundResult performHttp(const OutboundRequest& request, const std::atomic<boo
   curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
   curl_easy_setopt(easy, CURLOPT_USERAGENT, "Veltra");
   curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keepBody);
+  curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, curlKeepBoundedBody);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, checkCancel);
+  curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, curlCheckBoundedBodyCancel);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
   if (request.method == "GET") {
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);

@@ -16,28 +16,6 @@ std::string lowered(std::string text) {
   return text;
 }
 
-struct Transfer {
-  std::string body;
-  std::size_t maxBytes = 0;
-  bool tooLarge = false;
-  const std::atomic<bool>* cancel = nullptr;
-};
-
-std::size_t keepBody(char* data, std::size_t size, std::size_t count, void* user) {
-  auto& transfer = *static_cast<Transfer*>(user);
-  const std::size_t bytes = size * count;
-  if (transfer.body.size() + bytes > transfer.maxBytes) {
-    transfer.tooLarge = true;
-    return 0;  // stops the transfer
-  }
-  transfer.body.append(data, bytes);
-  return bytes;
-}
-
-int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<Transfer*>(user)->cancel->load() ? 1 : 0;
-}
-
 ChatFetchOutcome failed(std::string detail) { return {false, {}, ChatFetchError::Failed, std::move(detail)}; }
 
 bool allowed(const std::string& url, const ShareFetchPolicy& policy) {
@@ -86,7 +64,7 @@ ChatFetchOutcome fetchSharePage(const std::string& link, const ShareFetchPolicy&
     if (!allowed(url, policy)) return failed("not an allowed address: " + urlOrigin(url));
     const CurlEasy handle(curl_easy_init());
     if (!handle) return failed("no transfer handle");
-    Transfer transfer{{}, policy.maxBytes, false, &cancel};
+    CurlBoundedBody transfer{{}, policy.maxBytes, false, &cancel};
     CURL* easy = handle.get();
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -99,10 +77,10 @@ ChatFetchOutcome fetchSharePage(const std::string& link, const ShareFetchPolicy&
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(policy.maxBytes));
     curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/5.0 (X11; Linux x86_64) Veltra");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, keepBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, curlKeepBoundedBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, checkCancel);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, curlCheckBoundedBodyCancel);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &transfer);
 
     const CURLcode code = curl_easy_perform(easy);
