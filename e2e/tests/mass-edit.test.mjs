@@ -38,6 +38,7 @@ describe('mass edit', () => {
     assert.ok(before.length > 1 && before.some((status) => status !== 'done'), 'the seed project has open tasks');
 
     await projectRow(page, name).click({ button: 'right' });
+    await menu().waitFor();
     const items = await menuItems();
     assert.equal(items[items.length - 1], `Mass edit (${before.length})`, 'the last item of the menu');
     await menu().getByRole('menuitem', { name: `Mass edit (${before.length})` }).click();
@@ -86,9 +87,20 @@ describe('mass edit', () => {
     await page.keyboard.press('Escape');
 
     const count = (await taskField(covered[0], 'id')).length + (await taskField(covered[1], 'id')).length;
-    await folderRow('Client Work').click({ button: 'right' });
-    const items = await menuItems();
-    assert.equal(items[items.length - 1], `Mass edit (${count})`, 'the item counts the tasks of the subfolder too');
+    // The page learns of the moves from the engine's state events: until the
+    // last one arrives the menu may count the folder's tasks as they were.
+    let items = [];
+    await eventually(async () => {
+      await folderRow('Client Work').click({ button: 'right' });
+      await menu().waitFor();
+      items = await menuItems();
+      if (items[items.length - 1] === `Mass edit (${count})`) return true;
+      await page.keyboard.press('Escape');
+      await menu().waitFor({ state: 'detached' });
+      return false;
+    }, 'the folder menu to count its tasks').catch((error) => {
+      assert.equal(items[items.length - 1], `Mass edit (${count})`, `the item counts the tasks of the subfolder too (${error.message})`);
+    });
     await menu().getByRole('menuitem', { name: `Mass edit (${count})` }).click();
     await screenshot(page, 'mass-edit-folder');
     await popover().getByRole('button', { name: 'High', exact: true }).click();
