@@ -1,7 +1,8 @@
 // The All Tasks view end to end: completing a task from a list row (it stays
 // while it fades, then leaves, and the engine has it done), searching finds a
 // done task, the no-match message and its reset, the mode kept across a
-// reload, dragging a kanban card to Done, and focus mode's keys.
+// reload, dragging a kanban card to Done, dragging a timeline chip to another
+// day and to "No date", and focus mode’s keys.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { engineRequest, eventually, screenshot, screenshotNarrowAndWide, startApp } from '../harness.mjs';
@@ -147,6 +148,49 @@ describe('all tasks', () => {
     await eventually(async () => (await page.locator('.view-focus-text').textContent()) === first, 'the first task again');
     await page.keyboard.press('Enter');
     await eventually(async () => (await taskByText(first)).task.status === 'done', 'Enter to complete the task');
+  });
+
+  test('a timeline chip dragged to another day is due at that day’s end; dragged to "No date" it has none', async () => {
+    await engineRequest(page, 'setTimezone', { timezone: 'UTC' });
+    const snapshot = await engineRequest(page, 'query.snapshot', {});
+    const project = snapshot.projects.find((candidate) => candidate.tasks.some((task) => task.status !== 'done'));
+    const task = project.tasks.find((candidate) => candidate.status !== 'done');
+    const today = new Date().toISOString().slice(0, 10);
+    const dueAtThree = Date.parse(`${today}T15:00:00.000Z`);
+    await engineRequest(page, 'updateTaskDetails', { projectId: project.id, taskId: task.id, patch: { dueDate: dueAtThree, dueHasTime: true } });
+    await chooseMode('Timeline');
+
+    const chip = page.locator(`.view-chip[data-task-id="${task.id}"]`);
+    const column = (id) => page.locator(`[data-column="${id}"]`);
+    await column(`col-day-${today}`).locator(`.view-chip[data-task-id="${task.id}"]`).waitFor();
+    const dragTo = async (target) => {
+      const from = await chip.boundingBox();
+      const to = await target.boundingBox();
+      await page.mouse.move(from.x + 10, from.y + from.height / 2);
+      await page.mouse.down();
+      await page.mouse.move(from.x + 20, from.y + from.height / 2, { steps: 3 });
+      await page.mouse.move(to.x + to.width / 2, to.y + 40, { steps: 12 });
+      await page.mouse.up();
+    };
+    const stored = async () => (await taskByText(task.text)).task;
+
+    // Its own day: nothing changes.
+    await dragTo(column(`col-day-${today}`));
+    await page.waitForTimeout(300);
+    assert.equal((await stored()).dueDate, dueAtThree, 'a drop on its own day keeps the due time');
+
+    const days = await page.locator('[data-column^="col-day-"]').evaluateAll((nodes) => nodes.map((node) => node.getAttribute('data-column')));
+    assert.equal(days.length, 7, 'seven day columns');
+    assert.equal(days[0], `col-day-${today}`, 'the first day is today');
+    const tomorrow = days[1].slice('col-day-'.length);
+    await dragTo(column(days[1]));
+    await eventually(async () => (await stored()).dueDate === Date.parse(`${tomorrow}T23:59:59.999Z`), 'the task to be due at the end of the next day');
+    assert.equal((await stored()).dueHasTime, true, 'the drop leaves the time flag alone');
+    await column(days[1]).locator(`.view-chip[data-task-id="${task.id}"]`).waitFor();
+
+    await dragTo(column('col-nodate'));
+    await eventually(async () => (await stored()).dueDate === null, 'the task to have no due date');
+    await column('col-nodate').locator(`.view-chip[data-task-id="${task.id}"]`).waitFor();
   });
 
   test('every mode draws in light and dark', async () => {
