@@ -37,7 +37,7 @@ std::string_view conflictTarget(std::string_view table) {
   if (table == "images") return "user_id,hash";
   if (table == "kv_settings") return "user_id,key";
   if (table == "push_subscriptions") return "endpoint";
-  return "id";
+  return "user_id,id";
 }
 
 std::string inList(const std::vector<std::string>& values) {

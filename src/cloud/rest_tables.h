@@ -19,7 +19,8 @@ namespace veltra {
 
 // The column set that decides whether an upserted row is new: `user_id,hash`
 // for images, `user_id,key` for kv_settings, `endpoint` for
-// push_subscriptions, `id` for the others.
+// push_subscriptions, `user_id,id` for the others (ids such as the sample
+// projects' repeat across users).
 std::string_view conflictTarget(std::string_view table);
 
 // Every column of the rows whose `updated_at` is greater than `since`, oldest first.

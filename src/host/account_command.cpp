@@ -15,6 +15,7 @@
 
 #include "host/account_commands.h"
 #include "host/bridge_commands.h"
+#include "host/host_commands.h"
 #include "host/workspace_command.h"
 
 namespace veltra {
@@ -106,6 +107,16 @@ int status(const AccountOptions& options) {
     return 0;
   }
   std::cout << "Signed in as " << text(state, "email") << " (user " << text(state, "userId") << ")\n";
+  const auto sync = runWorkspaceCommand(options.dataDir, kSyncStatusCommand, nlohmann::json::object());
+  if (const auto* result = std::get_if<ToolResult>(&sync); result && result->ok) {
+    const auto& mirror = result->result;
+    std::cout << "Sync: " << text(mirror, "status");
+    if (mirror.value("lastSyncedAt", nlohmann::ordered_json()).is_number()) {
+      std::cout << ", last synced at " << mirror["lastSyncedAt"].get<std::int64_t>() << " (ms since 1970)";
+    }
+    if (!text(mirror, "lastError").empty()) std::cout << " — " << text(mirror, "lastError");
+    std::cout << "\n";
+  }
   return 0;
 }
 

@@ -32,4 +32,8 @@ void registerMcpCommand(CLI::App& app, CommandAction& action);
 // [--data-dir D]: the cloud account of the workspace's device.
 void registerAccountCommand(CLI::App& app, CommandAction& action);
 
+// `veltra sync now` [--data-dir D]: one push and pull of the signed-in
+// account; exits non-zero with the reason when it fails.
+void registerSyncCommand(CLI::App& app, CommandAction& action);
+
 }  // namespace veltra

@@ -10,18 +10,18 @@ namespace veltra {
 
 BridgeServices::BridgeServices(ProjectStore& store, Executor engine,
                                const std::filesystem::path& dataDir, ChatImporter& chats,
-                               AuthStore* account)
+                               AuthStore* account, SyncEngine* sync)
     : bridge_(store, engine, workspaceToolDocuments()),
       activation_(store, bridge_),
       control_(dataDir, engine,
-               [&store, &chats, account, this](const std::string& name, const nlohmann::json& args,
+               [&store, &chats, account, sync, this](const std::string& name, const nlohmann::json& args,
                               const EngineControl::Reply& reply) {
                  // A request arriving during start-up waits for the workspace.
-                 store.hydrate([&store, &chats, account, this, name, args, reply] {
+                 store.hydrate([&store, &chats, account, sync, this, name, args, reply] {
                    if (!store.state().hydrated) {
                      return reply(ToolResult::failure("the workspace could not be loaded"));
                    }
-                   runCommandLineRequest(store, bridge_, chats, account, name, args, reply);
+                   runCommandLineRequest(store, bridge_, chats, {account, sync}, name, args, reply);
                  });
                }) {
   if (const auto error = control_.start()) {

@@ -10,6 +10,7 @@
 namespace veltra {
 
 class AuthStore;
+class SyncEngine;
 class ProjectStore;
 
 // What a running engine offers outside its window: the assistant bridge,
@@ -18,9 +19,9 @@ class ProjectStore;
 // Built before the engine thread starts; destroyed after it has ended.
 class BridgeServices {
  public:
-  // `chats` and `account` (null without a cloud account) must outlive this object.
+  // `chats`, `account` and `sync` (null without a cloud account) must outlive this object.
   BridgeServices(ProjectStore& store, Executor engine, const std::filesystem::path& dataDir, ChatImporter& chats,
-                 AuthStore* account);
+                 AuthStore* account, SyncEngine* sync);
   BridgeServices(const BridgeServices&) = delete;
   BridgeServices& operator=(const BridgeServices&) = delete;
 

@@ -26,6 +26,7 @@ OpTable buildChannelOps(const OpContext& context) {
   registerCanvasOps(table, context);
   registerChatOps(table, context);
   registerAccountOps(table, context);
+  registerSyncOps(table, context);
   registerUpdateOps(table, context);
   registerViewOps(table, context);
   // An op that throws half-way leaves neither memory nor storage half-changed.

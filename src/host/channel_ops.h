@@ -14,6 +14,7 @@ class ImageStore;
 class MentionLabelKeeper;
 class ProjectStore;
 class StatePublisher;
+class SyncEngine;
 class ToastStore;
 class Updater;
 
@@ -36,6 +37,8 @@ struct OpContext {
   ChatImporter* chats = nullptr;
   // The cloud account (its ops are missing without it).
   AuthStore* account = nullptr;
+  // Its mirror in the cloud (the sync ops are missing without it).
+  SyncEngine* sync = nullptr;
   // The self-update service (its ops are missing without it).
   Updater* updater = nullptr;
   // Ends the engine as a shutdown does, then starts the program again with
@@ -69,5 +72,6 @@ void registerCanvasOps(OpTable& table, const OpContext& context);    // ops_canv
 void registerChatOps(OpTable& table, const OpContext& context);      // ops_chats.cpp
 void registerAccountOps(OpTable& table, const OpContext& context);   // ops_account.cpp
 void registerUpdateOps(OpTable& table, const OpContext& context);    // ops_updates.cpp
+void registerSyncOps(OpTable& table, const OpContext& context);      // ops_sync.cpp
 
 }  // namespace veltra

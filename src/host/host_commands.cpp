@@ -1,8 +1,10 @@
 #include "host/host_commands.h"
+#include "host/sync_commands.h"
 
 #include <filesystem>
 
 #include "bridge/engine_commands.h"
+#include "cloud/sync_engine.h"
 #include "core/project_store.h"
 #include "host/account_commands.h"
 #include "host/backup_files.h"
@@ -93,11 +95,21 @@ bool isLongCommand(const std::string& name) {
          name == kImportChatsCommand;
 }
 
-void runCommandLineRequest(ProjectStore& store, AssistantBridge& bridge, ChatImporter& chats, AuthStore* account,
+void runCommandLineRequest(ProjectStore& store, AssistantBridge& bridge, ChatImporter& chats, CloudServices cloud,
                            const std::string& name,
                            const nlohmann::json& args, std::function<void(const ToolResult&)> reply,
                            std::function<void(std::size_t done, std::size_t total)> progress) {
-  if (isAccountCommand(name)) return runAccountCommand(account, store, name, args, std::move(reply));
+  if (isAccountCommand(name)) return runAccountCommand(cloud.account, store, name, args, std::move(reply));
+  if (name == kSyncStatusCommand) {
+    if (!cloud.sync) return reply(ToolResult::failure("cloud sync is not configured in this build"));
+    return reply(ToolResult::success(nlohmann::ordered_json(syncStateJson(cloud.sync->state()))));
+  }
+  if (name == kSyncNowCommand) {
+    SyncEngine* sync = cloud.sync;
+    return runSyncNow(cloud.account, sync, [sync, reply = std::move(reply)](const std::optional<std::string>& error) {
+      reply(error ? ToolResult::failure(*error) : ToolResult::success(nlohmann::ordered_json(syncStateJson(sync->state()))));
+    });
+  }
   if (name == kImportChatsCommand) return importChats(store, chats, args, std::move(reply), std::move(progress));
   if (name == kBackupExportCommand || name == kBackupImportCommand) {
     const std::string path = pathArgument(args);

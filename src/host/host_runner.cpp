@@ -8,6 +8,7 @@
 #include <boost/asio/signal_set.hpp>
 
 #include "cloud/auth_store.h"
+#include "cloud/sync_engine.h"
 #include "core/build_info.h"
 #include "core/generate_id.h"
 #include "core/image_collection.h"
@@ -96,8 +97,11 @@ EngineRun runEngine(const HostOptions& options) {
   // Chat import reads and fetches on a worker thread of its own.
   ChatImporter chats(store, loop.executor());
   // The cloud account: restored once the workspace is loaded; absent without a backend key.
-  AuthStore account(resolveCloudConfig(builtCloudConfig(), environment), storage, clock, timers, loop.executor());
-  BridgeServices bridgeServices(store, loop.executor(), *dataDir, chats, &account);
+  const CloudConfig cloud = resolveCloudConfig(builtCloudConfig(), environment);
+  AuthStore account(cloud, storage, clock, timers, loop.executor());
+  // The workspace's mirror in the cloud while the account is signed in.
+  SyncEngine sync(cloud, account, storage, store, clock, timers, loop.executor());
+  BridgeServices bridgeServices(store, loop.executor(), *dataDir, chats, &account, &sync);
   Updater updater(updaterSettings(environment, executable), loop.executor());
 
   std::unique_ptr<DesktopWindow> window;
@@ -146,7 +150,7 @@ EngineRun runEngine(const HostOptions& options) {
   appInfo.updates = updater.configured();
   const OpTable ops = buildChannelOps(
       {store, toasts, clock, publisher, appInfo, &images, &fileDialogs, &mentionLabels, &bridgeServices.bridge(),
-       &chats, &account, &updater, [&] {
+       &chats, &account, &sync, &updater, [&] {
          relaunchRequested = true;
          // Posted, so that the request's answer is queued before the doors shut.
          boost::asio::post(loop.context(), stop);

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   veltra::registerExportCommand(app, action);
   veltra::registerImportCommand(app, action);
   veltra::registerAccountCommand(app, action);
+  veltra::registerSyncCommand(app, action);
 
   try {
     app.parse(argc, argv);

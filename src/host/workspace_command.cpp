@@ -8,6 +8,7 @@
 #include "bridge/bridge_client.h"
 #include "bridge/workspace_tool_documents.h"
 #include "cloud/auth_store.h"
+#include "cloud/sync_engine.h"
 #include "core/build_info.h"
 #include "core/project_store.h"
 #include "core/storage_queue.h"
@@ -74,8 +75,9 @@ ToolResult runInThisProcess(const std::filesystem::path& dataDir, const std::str
   ProjectStore store(storage, clock, timers, toasts, options);
   AssistantBridge bridge(store, loop.executor(), workspaceToolDocuments());
   ChatImporter chats(store, loop.executor());
-  AuthStore account(resolveCloudConfig(builtCloudConfig(), processEnvironment()), storage, clock, timers,
-                    loop.executor());
+  const CloudConfig cloud = resolveCloudConfig(builtCloudConfig(), processEnvironment());
+  AuthStore account(cloud, storage, clock, timers, loop.executor());
+  SyncEngine sync(cloud, account, storage, store, clock, timers, loop.executor());
 
   ToolResult result = ToolResult::failure("the workspace could not be loaded");
   const auto finish = [&] {
@@ -96,7 +98,7 @@ ToolResult runInThisProcess(const std::filesystem::path& dataDir, const std::str
     hydrateAndSeed(store, [&] {
       if (!store.state().hydrated) return finish();
       runCommandLineRequest(
-          store, bridge, chats, &account, name, args,
+          store, bridge, chats, {&account, &sync}, name, args,
           [&](const ToolResult& answer) {
             result = answer;
             finish();

@@ -172,7 +172,7 @@ TEST(RestTables, RequestsNameTheirRowsAndConflictTargetsAsTheServiceExpects) {
   EXPECT_EQ(nlohmann::json::parse(backend.last().body), images);
   EXPECT_EQ(conflictTarget("kv_settings"), "user_id,key");
   EXPECT_EQ(conflictTarget("push_subscriptions"), "endpoint");
-  EXPECT_EQ(conflictTarget("projects"), "id");
+  EXPECT_EQ(conflictTarget("projects"), "user_id,id");
 
   EXPECT_FALSE(markRowsDeleted(config, "token", "tasks", {"a", "b,c", "d\"e"}, 99));
   EXPECT_EQ(backend.last().method, "PATCH");

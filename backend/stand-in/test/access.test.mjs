@@ -36,7 +36,7 @@ before(async () => {
   aRows.push_subscriptions = { endpoint: `https://push.example/${a.id}`, p256dh: 'k', auth: 'a', created_at: 1, updated_at: 2 };
   const conflict = { images: 'user_id,hash', kv_settings: 'user_id,key', push_subscriptions: 'endpoint' };
   for (const [table, row] of Object.entries(aRows)) {
-    const { error } = await a.supabase.from(table).upsert([row], { onConflict: conflict[table] ?? 'id' });
+    const { error } = await a.supabase.from(table).upsert([row], { onConflict: conflict[table] ?? 'user_id,id' });
     assert.equal(error, null, table);
   }
   const upload = await a.supabase.storage.from('images').upload(picture(), Buffer.from([7, 7]), { contentType: 'image/png', upsert: true });
@@ -61,8 +61,8 @@ describe('another account', () => {
     const before = await snapshotOfA();
     const newer = { updated_at: 9_000_000 };
     const attempts = {
-      'upsert onto a project id': () => b.supabase.from('projects').upsert([{ ...aRows.projects, ...newer, user_id: b.id, name: 'stolen' }], { onConflict: 'id' }),
-      'upsert as the owner': () => b.supabase.from('tasks').upsert([{ ...aRows.tasks, ...newer, text: 'stolen' }], { onConflict: 'id' }),
+      'upsert onto a project id': () => b.supabase.from('projects').upsert([{ ...aRows.projects, ...newer, user_id: b.id, name: 'stolen' }], { onConflict: 'user_id,id' }),
+      'upsert as the owner': () => b.supabase.from('tasks').upsert([{ ...aRows.tasks, ...newer, text: 'stolen' }], { onConflict: 'user_id,id' }),
       'tombstone update': () => b.supabase.from('folders').update({ updated_at: 9_000_000, deleted_at: 9_000_000 }).in('id', [aRows.folders.id]),
       'update by key': () => b.supabase.from('kv_settings').update({ value: 'stolen', updated_at: 9_000_000 }).eq('key', 'theme'),
       'delete a subscription': () => b.supabase.from('push_subscriptions').delete().eq('endpoint', aRows.push_subscriptions.endpoint),
@@ -75,6 +75,16 @@ describe('another account', () => {
       if (Array.isArray(data)) assert.deepEqual(data, [], what);
     }
     assert.deepEqual(await snapshotOfA(), before);
+  });
+
+  test('keeps a row of its own under an id the first account uses too', async () => {
+    // Sample projects and daily notes have the same ids in every workspace.
+    const same = { ...aRows.projects, user_id: b.id, name: 'my own under the same id', updated_at: 9_000_001 };
+    assert.equal((await b.supabase.from('projects').upsert([same], { onConflict: 'user_id,id' })).error, null);
+    const mine = await b.supabase.from('projects').select('name').eq('id', aRows.projects.id);
+    assert.deepEqual(mine.data, [{ name: 'my own under the same id' }]);
+    const theirs = await a.supabase.from('projects').select('name').eq('id', aRows.projects.id);
+    assert.deepEqual(theirs.data, [{ name: aRows.projects.name }]);
   });
 
   test('reads and changes nothing through raw HTTP either', async () => {
@@ -142,7 +152,7 @@ describe('a signed-out token', () => {
   test('is refused by auth, tables, storage and realtime', async () => {
     const c = await newUser('leaver');
     const token = c.session.access_token;
-    await c.supabase.from('projects').upsert([project(c.id)], { onConflict: 'id' });
+    await c.supabase.from('projects').upsert([project(c.id)], { onConflict: 'user_id,id' });
     await c.supabase.storage.from('images').upload(`${c.id}/f00d`, Buffer.from([1]), { contentType: 'image/png', upsert: true });
     assert.equal((await c.supabase.auth.signOut()).error, null);
 
@@ -170,7 +180,7 @@ describe('a signed-out token', () => {
     assert.equal((await fresh.auth.signInWithPassword({ email: c.email, password: PASSWORD })).error, null);
     const live = await subscribeSync(fresh, c.id);
     for (const updatedAt of [5000, 6000]) {
-      await fresh.from('projects').upsert([project(c.id, { id: `again-${c.id}`, updated_at: updatedAt })], { onConflict: 'id' });
+      await fresh.from('projects').upsert([project(c.id, { id: `again-${c.id}`, updated_at: updatedAt })], { onConflict: 'user_id,id' });
     }
     await waitFor(() => live.events.length >= 2, 'the fresh session to hear both changes');
     assert.deepEqual(heard.events, []);

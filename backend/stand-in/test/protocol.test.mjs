@@ -55,7 +55,7 @@ describe('tables', () => {
   test('select since a time, oldest first, and the select list', async () => {
     const { supabase, id } = await newUser('select');
     const rows = [3000, 1000, 2000].map((t) => project(id, { updated_at: t, name: `at ${t}` }));
-    assert.equal((await supabase.from('projects').upsert(rows, { onConflict: 'id' })).error, null);
+    assert.equal((await supabase.from('projects').upsert(rows, { onConflict: 'user_id,id' })).error, null);
     const { data, error } = await supabase.from('projects').select('*').gt('updated_at', 1000).order('updated_at', { ascending: true });
     assert.equal(error, null);
     assert.deepEqual(data.map((r) => r.updated_at), [2000, 3000]);
@@ -67,9 +67,9 @@ describe('tables', () => {
   test('upserts on each conflict target replace the row; a push subscription takes the signed-in user', async () => {
     const { supabase, id } = await newUser('upsert');
     const cases = [
-      ['projects', 'id', project(id), { name: 'Renamed' }],
-      ['tasks', 'id', task(id), { status: 'done', completed_at: 2500 }],
-      ['folders', 'id', { id: `f-${id}`, user_id: id, name: 'Work', is_open: true, parent_id: null, created_at: 1, updated_at: 2, deleted_at: null }, { is_open: false }],
+      ['projects', 'user_id,id', project(id), { name: 'Renamed' }],
+      ['tasks', 'user_id,id', task(id), { status: 'done', completed_at: 2500 }],
+      ['folders', 'user_id,id', { id: `f-${id}`, user_id: id, name: 'Work', is_open: true, parent_id: null, created_at: 1, updated_at: 2, deleted_at: null }, { is_open: false }],
       ['images', 'user_id,hash', { user_id: id, hash: 'abc', data: null, content_type: 'image/png', size: 3, created_at: 1, updated_at: 2, deleted_at: null }, { size: 4 }],
       ['kv_settings', 'user_id,key', { user_id: id, key: 'theme', value: 'dark', created_at: 0, updated_at: 2, deleted_at: null }, { value: { mode: 'light' } }],
       ['push_subscriptions', 'endpoint', { endpoint: `https://push.example/${id}`, p256dh: 'k', auth: 'a', created_at: 1, updated_at: 2 }, { auth: 'b' }],
@@ -91,14 +91,14 @@ describe('tables', () => {
   test('an upsert or update applies only with a newer updated_at', async () => {
     const { supabase, id } = await newUser('newer');
     const row = project(id, { name: 'stored', updated_at: 5000 });
-    await supabase.from('projects').upsert([row], { onConflict: 'id' });
+    await supabase.from('projects').upsert([row], { onConflict: 'user_id,id' });
     const attempts = [
       [4000, 'older', 'stored'],
       [5000, 'same time', 'stored'],
       [6000, 'newer', 'newer'],
     ];
     for (const [updatedAt, name, expected] of attempts) {
-      const { error } = await supabase.from('projects').upsert([{ ...row, name, updated_at: updatedAt }], { onConflict: 'id' });
+      const { error } = await supabase.from('projects').upsert([{ ...row, name, updated_at: updatedAt }], { onConflict: 'user_id,id' });
       assert.equal(error, null);
       const { data } = await supabase.from('projects').select('name, updated_at').eq('id', row.id).single();
       assert.equal(data.name, expected, `push at ${updatedAt}`);
