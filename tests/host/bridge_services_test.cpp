@@ -38,7 +38,7 @@ class RunningEngine {
         timers_(loop_.context()),
         toasts_(timers_),
         store_(storage_, clock_, timers_, toasts_),
-        services_(std::make_unique<BridgeServices>(store_, loop_.executor(), dataDir, chats_, nullptr)) {
+        services_(std::make_unique<BridgeServices>(store_, loop_.executor(), dataDir, chats_, nullptr, nullptr)) {
     loop_.start();
     onEngine([this](std::function<void()> done) { hydrateAndSeed(store_, done); });
   }
