@@ -107,6 +107,8 @@ BENCHMARK(BM_GroupedModeRefresh)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchma
 
 // The view state of the kept-rows cases: the default list (0), the table by
 // project after the list sort (1) or kanban (2).
+constexpr const char* kKeptLabels[] = {"priority", "table by project", "kanban"};
+
 AllTasksViewState keptState(std::int64_t which, const WorkspaceShape& shape) {
   AllTasksViewState state;
   state.layout = which == 0 ? AllTasksLayout::List : which == 1 ? AllTasksLayout::Table : AllTasksLayout::Kanban;
@@ -144,8 +146,7 @@ void BM_AllTasksNextWindow(benchmark::State& state) {
     labelWindow(rows, offset, workspace.shape.now);
     offset = offset + 60 < rows.size() ? offset + 60 : 0;
   }
-  static const char* const kLabels[] = {"priority", "table by project", "kanban"};
-  state.SetLabel(kLabels[state.range(1)]);
+  state.SetLabel(kKeptLabels[state.range(1)]);
 }
 BENCHMARK(BM_AllTasksNextWindow)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
@@ -176,8 +177,7 @@ void BM_AllTasksAfterOneTaskChanged(benchmark::State& state) {
     labelWindow(firstGroup(rows, state.range(1)), 0, workspace.shape.now);
     next = 1 - next;
   }
-  static const char* const kLabels[] = {"priority", "table by project", "kanban"};
-  state.SetLabel(kLabels[state.range(1)]);
+  state.SetLabel(kKeptLabels[state.range(1)]);
 }
 BENCHMARK(BM_AllTasksAfterOneTaskChanged)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
