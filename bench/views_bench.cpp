@@ -2,6 +2,9 @@
 // Tasks view costs the engine (gather, filter, sort or group), by mode, and
 // the dashboard, decomposition and trash computations.
 //
+// The kept-rows cases (AllTasks*) go through the cache the channel query
+// uses: scrolling, and the first refresh after an edit.
+//
 // Shapes: 0 is 1,000 projects / 20,000 tasks, 1 is 10,000 / 100,000.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,8 @@
 #include "core/calendar.h"
 #include "core/store_state.h"
 #include "documents/text_collation.h"
+#include "documents/document_index.h"
+#include "views/all_tasks_rows.h"
 #include "views/dashboard.h"
 #include "views/decompose_buckets.h"
 #include "views/due_labels.h"
@@ -56,7 +61,7 @@ void BM_SortedModeRefresh(benchmark::State& state) {
   if (state.range(1) == 2) filters.sort = {SortField::Project, SortDirection::Asc};
   std::size_t shown = 0;
   for (auto _ : state) {
-    std::vector<ViewTask> rows = filterViewTasks(gatherViewTasks(workspace.projects, nullptr), filters, {});
+    std::vector<ViewTask> rows = filterViewTasks(gatherViewTasks(workspace.projects, nullptr).rows, filters, {});
     sortViewTasks(rows, filters.sort, collator);
     if (state.range(1) == 3) sortForTable(rows, TableField::Project, true, collator);
     for (std::size_t i = 0; i < rows.size() && i < 60; ++i) {
@@ -77,7 +82,7 @@ void BM_GatherAndFilter(benchmark::State& state) {
   const LoadedWorkspace& workspace = loaded(state.range(0));
   const AllTasksFilters filters;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(filterViewTasks(gatherViewTasks(workspace.projects, nullptr), filters, {}));
+    benchmark::DoNotOptimize(filterViewTasks(gatherViewTasks(workspace.projects, nullptr).rows, filters, {}));
   }
 }
 BENCHMARK(BM_GatherAndFilter)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -89,7 +94,7 @@ void BM_GroupedModeRefresh(benchmark::State& state) {
   const std::string today = isoDateInZone(workspace.shape.now, zone);
   AllTasksFilters filters;
   for (auto _ : state) {
-    std::vector<ViewTask> rows = filterViewTasks(gatherViewTasks(workspace.projects, nullptr), filters, {});
+    std::vector<ViewTask> rows = filterViewTasks(gatherViewTasks(workspace.projects, nullptr).rows, filters, {});
     switch (state.range(1)) {
       case 0: benchmark::DoNotOptimize(kanbanColumns(rows, {})); break;
       case 1: benchmark::DoNotOptimize(timelineColumns(rows, today, zone)); break;
@@ -100,12 +105,88 @@ void BM_GroupedModeRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_GroupedModeRefresh)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
 
+// The view state of the kept-rows cases: the default list (0), the table by
+// project after the list sort (1) or kanban (2).
+constexpr const char* kKeptLabels[] = {"priority", "table by project", "kanban"};
+
+AllTasksViewState keptState(std::int64_t which, const WorkspaceShape& shape) {
+  AllTasksViewState state;
+  state.layout = which == 0 ? AllTasksLayout::List : which == 1 ? AllTasksLayout::Table : AllTasksLayout::Kanban;
+  state.tableSort = {TableField::Project, true};
+  state.language = "en";
+  state.zone = shape.timezone;
+  state.todayKey = isoDateInZone(shape.now, shape.timezone);
+  return state;
+}
+
+// The due labels of a window of 60 rows, as a request draws them.
+void labelWindow(const std::vector<ViewTask>& rows, std::size_t offset, Millis now) {
+  for (std::size_t i = offset; i < rows.size() && i < offset + 60; ++i) {
+    const Task& task = rows[i].get();
+    if (task.dueDate) benchmark::DoNotOptimize(relativeDueLabel(*task.dueDate, false, now));
+  }
+}
+
+const std::vector<ViewTask>& firstGroup(const AllTasksRows& rows, std::int64_t which) {
+  return which == 2 ? rows.kanban[0] : rows.rows;
+}
+
+// Scrolling: the same view state over the same workspace, the next window of
+// 60 rows each time, answered from the kept rows.
+void BM_AllTasksNextWindow(benchmark::State& state) {
+  const LoadedWorkspace& workspace = loaded(state.range(0));
+  const auto projects = std::make_shared<const ProjectList>(workspace.projects);
+  const AllTasksViewState view = keptState(state.range(1), workspace.shape);
+  AllTasksRowsCache cache;
+  DocumentIndexCache sections;
+  cache.rowsFor(projects, view, sections);
+  std::size_t offset = 0;
+  for (auto _ : state) {
+    const std::vector<ViewTask>& rows = firstGroup(cache.rowsFor(projects, view, sections), state.range(1));
+    labelWindow(rows, offset, workspace.shape.now);
+    offset = offset + 60 < rows.size() ? offset + 60 : 0;
+  }
+  state.SetLabel(kKeptLabels[state.range(1)]);
+}
+BENCHMARK(BM_AllTasksNextWindow)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
+// The first refresh after one task changed: every request sees a new version
+// of the project list (one project replaced, as the store makes it), so the
+// rows are gathered, filtered and sorted or grouped again.
+void BM_AllTasksAfterOneTaskChanged(benchmark::State& state) {
+  const LoadedWorkspace& workspace = loaded(state.range(0));
+  const auto before = std::make_shared<const ProjectList>(workspace.projects);
+  ProjectList edited = workspace.projects;
+  for (std::size_t i = edited.size() / 2; i < edited.size(); ++i) {
+    if (edited[i]->tasks.empty()) continue;
+    Project copy = *edited[i];
+    Task task = *copy.tasks.front();
+    task.text += " (edited)";
+    copy.tasks.front() = std::make_shared<const Task>(std::move(task));
+    edited[i] = std::make_shared<const Project>(std::move(copy));
+    break;
+  }
+  const std::shared_ptr<const ProjectList> versions[] = {before,
+                                                         std::make_shared<const ProjectList>(std::move(edited))};
+  const AllTasksViewState view = keptState(state.range(1), workspace.shape);
+  AllTasksRowsCache cache;
+  DocumentIndexCache sections;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const AllTasksRows& rows = cache.rowsFor(versions[next], view, sections);
+    labelWindow(firstGroup(rows, state.range(1)), 0, workspace.shape.now);
+    next = 1 - next;
+  }
+  state.SetLabel(kKeptLabels[state.range(1)]);
+}
+BENCHMARK(BM_AllTasksAfterOneTaskChanged)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMillisecond);
+
 void BM_DashboardAndDecompose(benchmark::State& state) {
   const LoadedWorkspace& workspace = loaded(state.range(0));
   const Millis now = workspace.shape.now;
   for (auto _ : state) {
     benchmark::DoNotOptimize(dashboardFigures(workspace.projects, now));
-    const std::vector<ViewTask> rows = gatherViewTasks(workspace.projects, nullptr);
+    const std::vector<ViewTask> rows = gatherViewTasks(workspace.projects, nullptr).rows;
     benchmark::DoNotOptimize(upcomingDeadlines(rows, now, 6));
     benchmark::DoNotOptimize(projectProgress(workspace.projects));
     benchmark::DoNotOptimize(decomposeBuckets(rows, now));

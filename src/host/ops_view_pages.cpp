@@ -44,7 +44,8 @@ nlohmann::json dashboardJson(const StoreState& state, const ViewTexts& texts, Mi
   const ProjectList& projects = listOr(state.projects);
   const DashboardFigures figures = dashboardFigures(projects, openedAt);
   nlohmann::json deadlines = nlohmann::json::array();
-  for (const ViewTask& row : upcomingDeadlines(gatherViewTasks(projects, nullptr), openedAt, kDeadlineCount)) {
+  const GatheredTasks gathered = gatherViewTasks(projects, nullptr);
+  for (const ViewTask& row : upcomingDeadlines(gathered.rows, openedAt, kDeadlineCount)) {
     nlohmann::json item = texts.row(row);
     item["label"] = texts.t("dashboard.deadlineRowAria", {{"task", row.get().text},
                                                            {"project", row.projectName()},
@@ -151,8 +152,9 @@ void registerViewPageOps(OpTable& table, const OpContext& context, std::shared_p
     const Millis now = clock.nowMs();
     const StoreState& state = store.state();
     const ViewTexts texts = textsFor(store, dictionaries, now);
-    const DecomposeBuckets buckets = decomposeBuckets(
-        gatherViewTasks(listOr(state.projects), state.settings.showTaskContext ? sections.get() : nullptr), now);
+    const GatheredTasks gathered =
+        gatherViewTasks(listOr(state.projects), state.settings.showTaskContext ? sections.get() : nullptr);
+    const DecomposeBuckets buckets = decomposeBuckets(gathered.rows, now);
     nlohmann::json overdue = nlohmann::json::array();
     for (const ViewTask& row : buckets.overdue) overdue.push_back(texts.row(row));
     nlohmann::json soon = nlohmann::json::array();

@@ -1,6 +1,8 @@
 // The All Tasks view: the interface sends its state (mode, filters, departing
 // ids, the moment the mode was opened, the window it draws) and gets the
-// counts and the rows to draw, each with its due label made.
+// counts and the rows to draw, each with its due label made. The sorted or
+// grouped rows are kept per workspace version and view state, so a request
+// that only moves the window costs the rows it returns.
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "host/view_pages.h"
 #include "host/view_rows.h"
 #include "host/view_state_args.h"
+#include "views/all_tasks_rows.h"
 #include "views/view_modes.h"
 
 namespace veltra {
@@ -34,6 +37,20 @@ Mode parseMode(const std::string& text) {
     if (text == name) return mode;
   }
   return Mode::Default;  // an unknown stored mode draws the default list
+}
+
+AllTasksLayout layoutOf(Mode mode) {
+  switch (mode) {
+    case Mode::Kanban: return AllTasksLayout::Kanban;
+    case Mode::Timeline: return AllTasksLayout::Timeline;
+    case Mode::DueBuckets: return AllTasksLayout::DueBuckets;
+    case Mode::Table: return AllTasksLayout::Table;
+    case Mode::Default:
+    case Mode::Compact:
+    case Mode::Focus:
+    case Mode::Cards: return AllTasksLayout::List;
+  }
+  return AllTasksLayout::List;
 }
 
 std::int64_t windowArg(const OpArgs& args, const char* key, std::int64_t fallback, std::int64_t max) {
@@ -62,37 +79,44 @@ void registerViewOps(OpTable& table, const OpContext& context) {
   const Clock& clock = context.clock;
   auto dictionaries = loadEmbeddedDictionaries();
   auto sections = std::make_shared<DocumentIndexCache>();
+  auto cache = std::make_shared<AllTasksRowsCache>();
 
-  table.add("query.allTasks", [&store, &clock, dictionaries, sections](const OpArgs& args) -> nlohmann::json {
+  table.add("query.allTasks", [&store, &clock, dictionaries, sections, cache](const OpArgs& args) -> nlohmann::json {
     const StoreState& state = store.state();
-    static const ProjectList kNone;
-    const ProjectList& projects = state.projects ? *state.projects : kNone;
     const Mode mode = parseMode(args.stringOr("mode", "default"));
-    const AllTasksFilters filters = parseAllTasksFilters(args.has("filters") ? args.value("filters") : nullptr);
+    AllTasksViewState view;
+    view.layout = layoutOf(mode);
+    view.filters = parseAllTasksFilters(args.has("filters") ? args.value("filters") : nullptr);
     const std::vector<std::string> departingIds = args.has("departing") ? args.strings("departing")
                                                                          : std::vector<std::string>{};
-    const std::unordered_set<std::string> departing(departingIds.begin(), departingIds.end());
+    view.departing = {departingIds.begin(), departingIds.end()};
     const Millis now = clock.nowMs();
     const Millis openedAt = args.has("openedAt") ? args.integer("openedAt") : now;
     const std::size_t offset = windowArg(args, "offset", 0, std::numeric_limits<std::int32_t>::max());
     const std::size_t limit = windowArg(args, "limit", kDefaultWindow, kMaxWindow);
     const std::string zone = store.workspaceZone();
     const ViewTexts texts(dictionaries, state.settings.language, zone, now, state.settings.colors);
-    const LocaleCollator collator(state.settings.language.empty() ? "en" : state.settings.language);
-
-    const std::vector<ViewTask> gathered =
-        gatherViewTasks(projects, state.settings.showTaskContext ? sections.get() : nullptr);
-    std::vector<ViewTask> rows = filterViewTasks(gathered, filters, departing);
-    nlohmann::json result = {
-        {"total", gathered.size()}, {"filtered", rows.size()}, {"filtersDefault", filtersAreDefault(filters)}};
-    const std::string todayKey = isoDateInZone(openedAt, zone);
     // Checked in every mode: a bad view state is refused whichever mode is shown.
-    const auto droppedOnDone = parseDroppedOnDone(args.has("droppedOnDone") ? args.value("droppedOnDone")
-                                                                             : nlohmann::json(nullptr));
+    view.droppedOnDone = parseDroppedOnDone(args.has("droppedOnDone") ? args.value("droppedOnDone")
+                                                                       : nlohmann::json(nullptr));
+    if (mode == Mode::Table) {
+      const nlohmann::json sort = args.has("tableSort") ? args.object("tableSort") : nlohmann::json::object();
+      const auto field = parseTableField(sort.value("field", "priority"));
+      if (!field) OpArgs::invalid("tableSort", "unknown field");
+      view.tableSort = {*field, sort.value("direction", "asc") != "desc"};
+    }
+    view.todayKey = isoDateInZone(openedAt, zone);
+    view.zone = zone;
+    view.language = state.settings.language;
+    view.withContext = state.settings.showTaskContext;
+
+    const AllTasksRows& rows = cache->rowsFor(state.projects, view, *sections);
+    nlohmann::json result = {
+        {"total", rows.total}, {"filtered", rows.filtered}, {"filtersDefault", filtersAreDefault(view.filters)}};
 
     switch (mode) {
       case Mode::Kanban: {
-        const auto columns = kanbanColumns(rows, droppedOnDone);
+        const auto& columns = rows.kanban;
         nlohmann::json out = nlohmann::json::array();
         std::size_t shown = 0;
         for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -106,7 +130,7 @@ void registerViewOps(OpTable& table, const OpContext& context) {
         return result;
       }
       case Mode::Timeline: {
-        const TimelineColumns columns = timelineColumns(rows, todayKey, zone);
+        const TimelineColumns& columns = rows.timeline;
         nlohmann::json out = nlohmann::json::array();
         std::size_t shown = columns.noDate.size() + columns.overdue.size();
         nlohmann::json noDate = columnJson(columns.noDate, limit, texts);
@@ -139,42 +163,34 @@ void registerViewOps(OpTable& table, const OpContext& context) {
       }
       case Mode::DueBuckets: {
         nlohmann::json out = nlohmann::json::array();
-        for (const auto& [bucket, members] : dueBucketGroups(rows, todayKey, zone)) {
+        for (const auto& [bucket, members] : rows.buckets) {
           nlohmann::json group = columnJson(members, limit, texts);
           group["key"] = std::string(toString(bucket));
           group["color"] = std::string(bucketColor(bucket));
           group["title"] = texts.t("views.buckets." + std::string(toString(bucket)));
           out.push_back(std::move(group));
         }
-        result["shown"] = rows.size();
+        result["shown"] = rows.filtered;
         result["buckets"] = std::move(out);
         return result;
       }
-      case Mode::Table: {
-        sortViewTasks(rows, filters.sort, collator);
-        const nlohmann::json sort = args.has("tableSort") ? args.object("tableSort") : nlohmann::json::object();
-        const auto field = parseTableField(sort.value("field", "priority"));
-        if (!field) OpArgs::invalid("tableSort", "unknown field");
-        sortForTable(rows, *field, sort.value("direction", "asc") != "desc", collator);
-        break;
-      }
       case Mode::Focus: {
-        sortViewTasks(rows, filters.sort, collator);
         const std::int64_t position = args.has("position") ? args.integer("position") : 0;
-        const std::size_t at = clampFocusPosition(position, rows.size());
+        const std::size_t at = clampFocusPosition(position, rows.rows.size());
         result["position"] = at;
-        result["shown"] = rows.size();
+        result["shown"] = rows.rows.size();
         result["offset"] = at;
-        result["rows"] = rowsJson(rows, at, rows.empty() ? 0 : 1, texts);
+        result["rows"] = rowsJson(rows.rows, at, rows.rows.empty() ? 0 : 1, texts);
         return result;
       }
+      case Mode::Table:
       case Mode::Default:
       case Mode::Compact:
-      case Mode::Cards: sortViewTasks(rows, filters.sort, collator); break;
+      case Mode::Cards: break;
     }
-    result["shown"] = rows.size();
+    result["shown"] = rows.rows.size();
     result["offset"] = offset;
-    result["rows"] = rowsJson(rows, offset, limit, texts);
+    result["rows"] = rowsJson(rows.rows, offset, limit, texts);
     return result;
   });
 

@@ -68,7 +68,7 @@ std::vector<ViewTask> filterViewTasks(const std::vector<ViewTask>& rows, const A
     // Project names repeat across rows: lower-case each once.
     std::unordered_map<const Project*, bool> projectMatches;
     for (const ViewTask& row : rows) {
-      auto [match, added] = projectMatches.try_emplace(row.project.get(), false);
+      auto [match, added] = projectMatches.try_emplace(row.project, false);
       if (added) match->second = contains(lowerCaseUtf16(row.projectName()), needle);
       if (match->second || contains(lowerCaseUtf16(row.get().text), needle)) kept.push_back(row);
     }
@@ -135,11 +135,11 @@ void sortViewTasks(std::vector<ViewTask>& rows, const TaskSort& sort, const Loca
     // Collation keys once per project instead of a collation per comparison.
     std::unordered_map<const Project*, std::string> keys;
     for (const ViewTask& row : rows) {
-      if (!keys.contains(row.project.get())) keys.emplace(row.project.get(), collator.sortKey(row.projectName()));
+      if (!keys.contains(row.project)) keys.emplace(row.project, collator.sortKey(row.projectName()));
     }
     const int s = sort.direction == SortDirection::Asc ? 1 : -1;
     std::stable_sort(rows.begin(), rows.end(), [&](const ViewTask& a, const ViewTask& b) {
-      const int names = s * keys.at(a.project.get()).compare(keys.at(b.project.get()));
+      const int names = s * keys.at(a.project).compare(keys.at(b.project));
       if (names != 0) return names < 0;
       if (const int due = compareDue(a.get(), b.get()); due != 0) return due < 0;
       return a.get().createdAt > b.get().createdAt;

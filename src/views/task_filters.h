@@ -42,6 +42,8 @@ struct AllTasksFilters {
   TaskSort sort;
   std::string searchQuery;
 
+  friend bool operator==(const AllTasksFilters&, const AllTasksFilters&) = default;
+
   bool showsStatus(TaskStatus status) const { return statuses[static_cast<int>(status)]; }
   bool showsPriority(TaskPriority priority) const { return priorities[static_cast<int>(priority)]; }
 };

@@ -97,7 +97,7 @@ void sortByCollationKey(std::vector<ViewTask>& rows, TableField field, int s, co
       keyed.emplace_back(collator.sortKey(rows[i].get().text), i);
       continue;
     }
-    auto [key, added] = projectKeys.try_emplace(rows[i].project.get());
+    auto [key, added] = projectKeys.try_emplace(rows[i].project);
     if (added) key->second = collator.sortKey(rows[i].projectName());
     keyed.emplace_back(key->second, i);
   }

@@ -4,25 +4,28 @@
 
 namespace veltra {
 
-std::vector<ViewTask> gatherViewTasks(const ProjectList& projects, DocumentIndexCache* sections) {
+GatheredTasks gatherViewTasks(const ProjectList& projects, DocumentIndexCache* sections) {
   std::size_t count = 0;
   for (const ProjectPtr& project : projects) count += project->tasks.size();
-  std::vector<ViewTask> rows;
-  rows.reserve(count);
+  GatheredTasks gathered;
+  gathered.rows.reserve(count);
   for (const ProjectPtr& project : projects) {
     if (project->tasks.empty()) continue;
-    std::shared_ptr<const DocumentIndex> index;
-    if (sections) index = sections->indexFor(project->id, project->content);
+    const DocumentIndex* index = nullptr;
+    if (sections) {
+      gathered.sections.push_back(sections->indexFor(project->id, project->content));
+      index = gathered.sections.back().get();
+    }
     for (const TaskPtr& task : project->tasks) {
-      ViewTask row{task, project, std::nullopt};
+      ViewTask row{task.get(), project.get(), nullptr};
       if (index) {
         const auto found = index->taskSections.find(task->id);
-        if (found != index->taskSections.end()) row.context = found->second.heading;
+        if (found != index->taskSections.end()) row.context = &found->second.heading;
       }
-      rows.push_back(std::move(row));
+      gathered.rows.push_back(row);
     }
   }
-  return rows;
+  return gathered;
 }
 
 }  // namespace veltra

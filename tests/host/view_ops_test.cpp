@@ -133,6 +133,32 @@ TEST_F(ViewOpsTest, BoardTimelineBucketsFocusAndTableEachGetTheirShape) {
   EXPECT_EQ(ids(table["rows"]), (Ids{"c", "a", "b"}));
 }
 
+TEST_F(ViewOpsTest, AWindowIsASliceOfTheFullListAndEveryEditIsSeenAtOnce) {
+  const std::string beta = project("Beta");
+  const std::string alpha = project("Alpha");
+  for (int day = 1; day <= 4; ++day) task(beta, "b" + std::to_string(day), {{"dueDate", kNow + day * kDay}});
+  task(alpha, "a1", {{"dueDate", kNow + 5 * kDay}});
+  const json byProject = {{"sort", {{"field", "project"}, {"direction", "asc"}}}};
+  const Ids full = ids(allTasks({{"filters", byProject}})["rows"]);
+  EXPECT_EQ(full, (Ids{"a1", "b1", "b2", "b3", "b4"}));
+  const json window = {{"filters", byProject}, {"offset", 1}, {"limit", 2}};
+  EXPECT_EQ(ids(allTasks(window)["rows"]), (Ids{"b1", "b2"}));
+
+  // Each edit, then the same window as before it.
+  ok("toggleTask", {{"projectId", beta}, {"taskId", "b1"}});
+  EXPECT_EQ(ids(allTasks(window)["rows"]), (Ids{"b2", "b3"}));
+  ok("renameProject", {{"projectId", alpha}, {"name", "Zulu"}});
+  const json renamed = allTasks(window);
+  EXPECT_EQ(ids(renamed["rows"]), (Ids{"b3", "b4"}));
+  EXPECT_EQ(renamed["shown"], 4);
+  ok("updateTaskDetails", {{"projectId", beta}, {"taskId", "b4"}, {"patch", {{"text", "Call the printer"}}}});
+  EXPECT_EQ(allTasks(window)["rows"][1]["text"], "Call the printer");
+  const json search = {{"filters", {{"searchQuery", "printer"}}}};
+  EXPECT_EQ(ids(allTasks(search)["rows"]), (Ids{"b4"}));
+  ok("updateTaskDetails", {{"projectId", alpha}, {"taskId", "a1"}, {"patch", {{"text", "Printer ink"}}}});
+  EXPECT_EQ(ids(allTasks(search)["rows"]), (Ids{"b4", "a1"}));
+}
+
 TEST_F(ViewOpsTest, BadViewStateIsRefusedWithAClearMessage) {
   EXPECT_EQ(refusal("query.allTasks", {{"filters", {{"statusFilter", {{"finished", true}}}}}}),
             "invalid argument filters: statusFilter has an unknown key finished");

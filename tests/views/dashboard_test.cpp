@@ -44,13 +44,13 @@ TEST(DashboardFigures, DoneTotalUntilSomeCompletionIsRecorded) {
 }
 
 TEST(UpcomingDeadlines, ClosestToNowFirstWithoutOldOverdueOrDoneTasks) {
-  const auto rows = gatherViewTasks({makeProject({"p"}, {{"in-two-hours", NS, MED, T + 2 * kHourMs},
+  const ProjectList projects = {makeProject({"p"}, {{"in-two-hours", NS, MED, T + 2 * kHourMs},
                                                          {"an-hour-ago", NS, MED, T - kHourMs},
                                                          {"month-old", NS, MED, T - 31 * kDayMs},
                                                          {"thirty-days", NS, MED, T - 30 * kDayMs},
                                                          {"done", DONE, MED, T},
-                                                         {"undated"}})},
-                                    nullptr);
+                                                         {"undated"}})};
+  const auto rows = gatherViewTasks(projects, nullptr).rows;
   EXPECT_EQ(idsOf(upcomingDeadlines(rows, T, 6)), (Ids{"an-hour-ago", "in-two-hours", "thirty-days"}));
   EXPECT_EQ(idsOf(upcomingDeadlines(rows, T, 1)), (Ids{"an-hour-ago"}));
 }
@@ -79,7 +79,7 @@ TEST(DecomposeBuckets, FortyEightHoursIsTheEdgeAndDoneTasksAreLeftOut) {
                                                     {"late-a", NS, MED, T - kDayMs},
                                                     {"done-late", DONE, MED, T - kDayMs},
                                                     {"undated"}})};
-  const auto buckets = decomposeBuckets(gatherViewTasks(projects, nullptr), T);
+  const auto buckets = decomposeBuckets(gatherViewTasks(projects, nullptr).rows, T);
   EXPECT_EQ(idsOf(buckets.overdue), (Ids{"late-a", "late-b"}));
   EXPECT_EQ(idsOf(buckets.soon), (Ids{"now", "edge"}));
   EXPECT_EQ(decomposeCount(projects, T), 4u);

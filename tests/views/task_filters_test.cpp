@@ -24,7 +24,7 @@ class TaskFiltersTest : public ::testing::Test {
         makeProject({"day", "2025-03-05", std::nullopt, "2025-03-05"}, {{"daily-open"}}),
         makeProject({"fb", "Filed in B", "fb"}, {{"b-open"}}),
     };
-    rows_ = gatherViewTasks(projects_, nullptr);
+    rows_ = gatherViewTasks(projects_, nullptr).rows;
   }
 
   Ids filtered(const AllTasksFilters& filters, const std::unordered_set<std::string>& departing = {}) const {
@@ -38,7 +38,7 @@ class TaskFiltersTest : public ::testing::Test {
 TEST_F(TaskFiltersTest, GatheringKeepsProjectOrderThenTaskOrder) {
   EXPECT_EQ(idsOf(rows_), (Ids{"w-open", "w-done", "w-low", "h-open", "d-open", "daily-open", "b-open"}));
   EXPECT_EQ(rows_[3].projectName(), "Home");
-  EXPECT_FALSE(rows_[0].context.has_value());
+  EXPECT_EQ(rows_[0].context, nullptr);
 }
 
 TEST_F(TaskFiltersTest, GatheringWithSectionsFillsTheHeadingAboveEachTask) {
@@ -51,10 +51,13 @@ TEST_F(TaskFiltersTest, GatheringWithSectionsFillsTheHeadingAboveEachTask) {
   })).dump());
   project.tasks = {makeTask({"t1"}), makeTask({"t2"})};
   DocumentIndexCache sections;
-  const auto rows = gatherViewTasks({std::make_shared<const Project>(project)}, &sections);
+  const ProjectList projects = {std::make_shared<const Project>(project)};
+  const GatheredTasks gathered = gatherViewTasks(projects, &sections);
+  const auto& rows = gathered.rows;
   ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].context, "Plan");
-  EXPECT_FALSE(rows[1].context.has_value());
+  ASSERT_NE(rows[0].context, nullptr);
+  EXPECT_EQ(*rows[0].context, "Plan");
+  EXPECT_EQ(rows[1].context, nullptr);
 }
 
 TEST_F(TaskFiltersTest, EachFilterNarrowsTheRows) {
@@ -151,7 +154,7 @@ TEST_F(TaskSortTest, EveryFieldAndDirectionWithItsTieBreaks) {
                                    {"a-med-none-old", TaskStatus::NotStarted, TaskPriority::Medium, {}, 5},
                                    {"a-med-none-new", TaskStatus::NotStarted, TaskPriority::Medium, {}, 50}}),
   };
-  const auto rows = gatherViewTasks(projects, nullptr);
+  const auto rows = gatherViewTasks(projects, nullptr).rows;
   struct Case {
     TaskSort sort;
     Ids expected;
@@ -186,15 +189,15 @@ TEST_F(TaskSortTest, EveryFieldAndDirectionWithItsTieBreaks) {
 }
 
 TEST_F(TaskSortTest, EqualRowsKeepTheirGatheringOrder) {
-  const auto rows = gatherViewTasks({makeProject({"p"}, {{"first", {}, {}, kDayMs, 7}, {"second", {}, {}, kDayMs, 7}})},
-                                    nullptr);
+  const ProjectList projects = {makeProject({"p"}, {{"first", {}, {}, kDayMs, 7}, {"second", {}, {}, kDayMs, 7}})};
+  const auto rows = gatherViewTasks(projects, nullptr).rows;
   EXPECT_EQ(sorted(rows, {}), (Ids{"first", "second"}));
 }
 
 TEST_F(TaskSortTest, ProjectNamesFollowTheLanguagesCollation) {
-  const auto rows = gatherViewTasks({makeProject({"e", "Émile"}, {{"e1"}}), makeProject({"z", "Zoe"}, {{"z1"}}),
-                                     makeProject({"a", "adam"}, {{"a1"}})},
-                                    nullptr);
+  const ProjectList projects = {makeProject({"e", "Émile"}, {{"e1"}}), makeProject({"z", "Zoe"}, {{"z1"}}),
+                                     makeProject({"a", "adam"}, {{"a1"}})};
+  const auto rows = gatherViewTasks(projects, nullptr).rows;
   EXPECT_EQ(sorted(rows, {SortField::Project, SortDirection::Asc}), (Ids{"a1", "e1", "z1"}));
 }
 

@@ -10,8 +10,7 @@ namespace {
 
 
 TEST(KanbanColumns, ByStatusThenPriorityThenDueDateThenNewestUndated) {
-  const auto rows = gatherViewTasks(
-      {makeProject({"p"}, {{"low", NS, LOW, kDayMs, 1},
+  const ProjectList projects = {makeProject({"p"}, {{"low", NS, LOW, kDayMs, 1},
                            {"med-undated-old", NS, MED, {}, 1},
                            {"med-late", NS, MED, 5 * kDayMs, 1},
                            {"med-undated-new", NS, MED, {}, 9},
@@ -19,8 +18,8 @@ TEST(KanbanColumns, ByStatusThenPriorityThenDueDateThenNewestUndated) {
                            {"med-early-a", NS, MED, 2 * kDayMs, 1},
                            {"med-early-b", NS, MED, 2 * kDayMs, 5},
                            {"working", IP, MED},
-                           {"finished", DONE, HIGH}})},
-      nullptr);
+                           {"finished", DONE, HIGH}})};
+  const auto rows = gatherViewTasks(projects, nullptr).rows;
   const auto columns = kanbanColumns(rows, {});
   EXPECT_EQ(idsOf(columns[0]),
             (Ids{"high", "med-early-a", "med-early-b", "med-late", "med-undated-new", "med-undated-old", "low"}));
@@ -29,7 +28,8 @@ TEST(KanbanColumns, ByStatusThenPriorityThenDueDateThenNewestUndated) {
 }
 
 TEST(KanbanColumns, ACardDroppedOnDoneStaysInItsFormerColumnUntilCarriedOut) {
-  const auto rows = gatherViewTasks({makeProject({"p"}, {{"moving", DONE}, {"staying", IP}})}, nullptr);
+  const ProjectList projects = {makeProject({"p"}, {{"moving", DONE}, {"staying", IP}})};
+  const auto rows = gatherViewTasks(projects, nullptr).rows;
   const auto columns = kanbanColumns(rows, {{"moving", IP}});
   EXPECT_EQ(idsOf(columns[1]), (Ids{"moving", "staying"}));
   EXPECT_TRUE(columns[2].empty());
@@ -38,14 +38,14 @@ TEST(KanbanColumns, ACardDroppedOnDoneStaysInItsFormerColumnUntilCarriedOut) {
 TEST(TimelineColumns, DoneTasksLeaveOverdueAndLaterTasksAreNowhere) {
   const std::string zone = "UTC";
   const auto endOf = [&](int day) { return endOfDayInstant(2025, 2, day, zone); };
-  const auto rows = gatherViewTasks({makeProject({"p"}, {{"undated"},
+  const ProjectList projects = {makeProject({"p"}, {{"undated"},
                                                          {"late-open", NS, MED, endOf(4)},
                                                          {"late-done", DONE, MED, endOf(4)},
                                                          {"today-done", DONE, MED, endOf(5)},
                                                          {"today", NS, MED, at("2025-03-05T06:00:00Z")},
                                                          {"day6", NS, MED, endOf(11)},
-                                                         {"day7", NS, MED, endOf(12)}})},
-                                    nullptr);
+                                                         {"day7", NS, MED, endOf(12)}})};
+  const auto rows = gatherViewTasks(projects, nullptr).rows;
   const TimelineColumns columns = timelineColumns(rows, "2025-03-05", zone);
   EXPECT_EQ(idsOf(columns.noDate), (Ids{"undated"}));
   EXPECT_EQ(idsOf(columns.overdue), (Ids{"late-open"}));
@@ -58,11 +58,11 @@ TEST(TimelineColumns, DoneTasksLeaveOverdueAndLaterTasksAreNowhere) {
 
 TEST(DueBucketGroups, EmptyBucketsAreLeftOutAndRowsKeepTheirOrder) {
   const std::string zone = "UTC";
-  const auto rows = gatherViewTasks({makeProject({"p"}, {{"later", NS, MED, endOfDayInstant(2025, 5, 1, zone)},
+  const ProjectList projects = {makeProject({"p"}, {{"later", NS, MED, endOfDayInstant(2025, 5, 1, zone)},
                                                          {"none-a"},
                                                          {"late", DONE, MED, endOfDayInstant(2025, 2, 1, zone)},
-                                                         {"none-b"}})},
-                                    nullptr);
+                                                         {"none-b"}})};
+  const auto rows = gatherViewTasks(projects, nullptr).rows;
   const auto groups = dueBucketGroups(rows, "2025-03-05", zone);
   ASSERT_EQ(groups.size(), 3u);
   EXPECT_EQ(groups[0].first, DueBucket::Overdue);
@@ -84,10 +84,9 @@ TEST(FocusPosition, ClampedToTheList) {
 }
 
 TEST(TableSort, EachColumnBothWaysWithStableTies) {
-  const auto rows = gatherViewTasks(
-      {makeProject({"b", "beta"}, {{"b1", DONE, LOW, 2 * kDayMs, 3, "apple"}, {"b2", NS, HIGH, {}, 1, "Cherry"}}),
-       makeProject({"a", "Alpha"}, {{"a1", IP, MED, kDayMs, 2, "banana"}, {"a2", NS, MED, {}, 4, "date"}})},
-      nullptr);
+  const ProjectList projects = {makeProject({"b", "beta"}, {{"b1", DONE, LOW, 2 * kDayMs, 3, "apple"}, {"b2", NS, HIGH, {}, 1, "Cherry"}}),
+       makeProject({"a", "Alpha"}, {{"a1", IP, MED, kDayMs, 2, "banana"}, {"a2", NS, MED, {}, 4, "date"}})};
+  const auto rows = gatherViewTasks(projects, nullptr).rows;
   LocaleCollator collator("en");
   struct Case {
     TableField field;
