@@ -30,7 +30,7 @@ TEST_F(AccountOpsTest, WithoutAKeyTheAccountIsAbsentAndSigningInSaysSo) {
   EXPECT_FALSE(refusal("account.signIn", {{"email", "a@example.com"}}).empty());
 }
 
-TEST_F(AccountOpsTest, PagesHearOfTheAccountOnConnectAndOfEachChangeBeforeTheReply) {
+TEST_F(AccountOpsTest, PagesHearOfEachChangeOfTheAccountBeforeTheReply) {
   const auto accountEvents = [this] {
     std::vector<json> found;
     for (const json& event : events_) {
@@ -39,8 +39,8 @@ TEST_F(AccountOpsTest, PagesHearOfTheAccountOnConnectAndOfEachChangeBeforeTheRep
     events_.clear();
     return found;
   };
-  const json greeting = ok("account.status");
-  EXPECT_EQ(accountEvents(), std::vector<json>{greeting});
+  ok("account.status");
+  EXPECT_TRUE(accountEvents().empty());
 
   const json refused = ok("account.signIn", {{"email", "a@example.com"}, {"password", "secret"}});
   EXPECT_EQ(accountEvents(), std::vector<json>{refused});

@@ -84,7 +84,7 @@ class EngineHarness {
         ops_(buildChannelOps({.store = store_, .toasts = toasts_, .clock = clock_, .publisher = publisher_,
                               .app = buildAppInfo(false), .images = &images_, .fileDialogs = &engineDialogs_,
                               .chats = &chats_, .account = &account_, .updater = &updater_, .relaunch = {}})),
-        hub_(ops_, publisher_, &accountEvents_),
+        hub_(ops_, publisher_),
         server_(std::make_unique<ChannelServer>(loop_.context(), kToken, assets_, hub_)) {
     server_->serveImages([this](const std::string& hash, auto done) {
       images_.loadImage(hash, std::move(done));
@@ -166,6 +166,9 @@ class EngineHarness {
   ChatImporter chats_{store_, loop_.executor()};
   // Without a backend key, as a build without cloud sync.
   AuthStore account_{CloudConfig{}, storage_, clock_, timers_, loop_.executor()};
+  // Changes of the account reach the pages; a new connection is greeted with
+  // the snapshot and toasts only, which the channel tests count on (the
+  // greeting with the account is the end-to-end tests' to see).
   AccountPublisher accountEvents_{account_,
                                  [this](const std::shared_ptr<const std::string>& text) { toPages(text); }};
   Updater updater_{UpdaterSettings{}, loop_.executor()};  // not configured
