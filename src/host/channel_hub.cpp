@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/account_events.h"
 #include "host/op_table.h"
 #include "host/state_events.h"
 
@@ -52,6 +53,7 @@ std::string replyText(const nlohmann::json& id, const OpOutcome& outcome) {
 void ChannelHub::onOpen(const std::shared_ptr<ChannelPeer>& peer) {
   peer->send(publisher_.snapshotEvent());
   for (auto& event : publisher_.currentToastEvents()) peer->send(std::move(event));
+  if (account_) peer->send(account_->currentEvent());
 }
 
 void ChannelHub::onMessage(const std::shared_ptr<ChannelPeer>& peer, std::string_view text) {

@@ -18,6 +18,7 @@
 #include "core/system_clock.h"
 #include "core/toast_store.h"
 #include "documents/mention_labels.h"
+#include "host/account_events.h"
 #include "host/asset_source.h"
 #include "host/bridge_services.h"
 #include "host/channel_hub.h"
@@ -110,16 +111,14 @@ EngineRun runEngine(const HostOptions& options) {
       [&window]() -> FileDialogs* { return window ? window->fileDialogs() : nullptr; },
       loop.executor());
   std::unique_ptr<ChannelServer> server;
-  StatePublisher publisher(store, toasts, [&server](const std::shared_ptr<const std::string>& text) {
+  const auto toPages = [&server](const std::shared_ptr<const std::string>& text) {
     if (server) server->broadcast(text);
-  });
+  };
+  StatePublisher publisher(store, toasts, toPages);
   // Reminders: on the desktop through the notification service when the
   // session has one, else to the open pages. They start once the workspace is loaded.
   ReminderDelivery reminderDelivery(
-      connectDesktopNotifications(std::string(build_info::productName())),
-      [&server](const std::shared_ptr<const std::string>& text) {
-        if (server) server->broadcast(text);
-      },
+      connectDesktopNotifications(std::string(build_info::productName())), toPages,
       // A clicked reminder raises the window and takes the pages to its task.
       [&loop, &server, &window](const std::string& projectId, const std::string& taskId) {
         boost::asio::post(loop.context(), [&server, &window, projectId, taskId] {
@@ -155,7 +154,8 @@ EngineRun runEngine(const HostOptions& options) {
          // Posted, so that the request's answer is queued before the doors shut.
          boost::asio::post(loop.context(), stop);
        }});
-  ChannelHub hub(ops, publisher);
+  AccountPublisher accountEvents(account, toPages);
+  ChannelHub hub(ops, publisher, &accountEvents);
   const std::unique_ptr<AssetSource> assets = makeAssetSource(options);
   const std::string token = handedOver ? handedOver->token : generateId(kSessionTokenLength);
   server = std::make_unique<ChannelServer>(loop.context(), token, *assets, hub);

@@ -1,5 +1,6 @@
 // The account block's ops in a run without a backend key: the state says so,
-// signing in says so, and bad arguments are refused before anything runs.
+// signing in says so, and bad arguments are refused before anything runs; the
+// pages hear of each change of the account, and only of changes.
 #include <gtest/gtest.h>
 
 #include "op_client_fixture.h"
@@ -27,6 +28,29 @@ TEST_F(AccountOpsTest, WithoutAKeyTheAccountIsAbsentAndSigningInSaysSo) {
   EXPECT_NE(refusal("account.signUp", {{"email", "   "}, {"password", "secret"}}).find("must not be empty"),
             std::string::npos);
   EXPECT_FALSE(refusal("account.signIn", {{"email", "a@example.com"}}).empty());
+}
+
+TEST_F(AccountOpsTest, PagesHearOfEachChangeOfTheAccountBeforeTheReply) {
+  const auto accountEvents = [this] {
+    std::vector<json> found;
+    for (const json& event : events_) {
+      if (event.value("event", "") == "account") found.push_back(event["account"]);
+    }
+    events_.clear();
+    return found;
+  };
+  ok("account.status");
+  EXPECT_TRUE(accountEvents().empty());
+
+  const json refused = ok("account.signIn", {{"email", "a@example.com"}, {"password", "secret"}});
+  EXPECT_EQ(accountEvents(), std::vector<json>{refused});
+  // The same refusal again changes nothing a page shows: no event.
+  ok("account.signIn", {{"email", "a@example.com"}, {"password", "secret"}});
+  EXPECT_TRUE(accountEvents().empty());
+  const json cleared = ok("account.clearError");
+  EXPECT_EQ(accountEvents(), std::vector<json>{cleared});
+  ok("account.signOut");
+  EXPECT_TRUE(accountEvents().empty());
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "core/project_store.h"
 #include "core/storage_queue.h"
 #include "core/toast_store.h"
+#include "host/account_events.h"
 #include "host/asset_source.h"
 #include "host/channel_hub.h"
 #include "host/channel_ops.h"
@@ -79,10 +80,7 @@ class EngineHarness {
         timers_(loop_.context()),
         toasts_(timers_),
         store_(storage_, clock_, timers_, toasts_, storeOptions()),
-        publisher_(store_, toasts_,
-                   [this](const std::shared_ptr<const std::string>& text) {
-                     if (server_) server_->broadcast(text);
-                   }),
+        publisher_(store_, toasts_, [this](const std::shared_ptr<const std::string>& text) { toPages(text); }),
         ops_(buildChannelOps({.store = store_, .toasts = toasts_, .clock = clock_, .publisher = publisher_,
                               .app = buildAppInfo(false), .images = &images_, .fileDialogs = &engineDialogs_,
                               .chats = &chats_, .account = &account_, .updater = &updater_, .relaunch = {}})),
@@ -138,6 +136,9 @@ class EngineHarness {
   ScriptedFileDialogs& dialogs() { return dialogs_; }
 
  private:
+  void toPages(const std::shared_ptr<const std::string>& text) {
+    if (server_) server_->broadcast(text);
+  }
   static std::filesystem::path databaseIn(const std::filesystem::path& directory,
                                           const std::filesystem::path& startFrom) {
     auto database = directory / kDatabaseFileName;
@@ -165,6 +166,11 @@ class EngineHarness {
   ChatImporter chats_{store_, loop_.executor()};
   // Without a backend key, as a build without cloud sync.
   AuthStore account_{CloudConfig{}, storage_, clock_, timers_, loop_.executor()};
+  // Changes of the account reach the pages; a new connection is greeted with
+  // the snapshot and toasts only, which the channel tests count on (the
+  // greeting with the account is the end-to-end tests' to see).
+  AccountPublisher accountEvents_{account_,
+                                 [this](const std::shared_ptr<const std::string>& text) { toPages(text); }};
   Updater updater_{UpdaterSettings{}, loop_.executor()};  // not configured
   OpTable ops_;
   ChannelHub hub_;

@@ -139,6 +139,23 @@ describe('EngineClient', () => {
     expect(socket.lastRequest()).toMatchObject({ op: 'dismissToast', args: { id: 2 } });
   });
 
+  it('keeps the account the engine last told of and tells its listeners', () => {
+    const { client, sockets } = setup();
+    sockets[0]!.open();
+    expect(client.account).toBeNull();
+    let heard = 0;
+    let stateHeard = 0;
+    client.subscribeAccount(() => heard++);
+    client.subscribeState(() => stateHeard++);
+    const signedOut = { configured: true, status: 'signed-out', userId: null, email: null, lastError: null, awaitingConfirmation: false } as const;
+    sockets[0]!.deliver({ event: 'account', account: { ...signedOut, status: 'authenticating' } });
+    sockets[0]!.deliver({ event: 'account', account: { ...signedOut, lastError: 'invalidCredentials' } });
+    expect(heard).toBe(2);
+    expect(client.account).toEqual({ ...signedOut, lastError: 'invalidCredentials' });
+    // The account is no part of the workspace replica.
+    expect(stateHeard).toBe(0);
+  });
+
   it('hands document events to their listeners and leaves the replica alone', () => {
     const { client, sockets } = setup();
     sockets[0]!.open();

@@ -1,7 +1,9 @@
 // The connection to the engine: typed requests answered by id, the workspace
-// replica kept from state events, toasts, and reconnection with backoff.
+// replica kept from state events, toasts, the cloud account, and
+// reconnection with backoff.
 import { Replica } from './replica';
 import type {
+  AccountState,
   DocumentEvent,
   EventMessage,
   IncomingMessage,
@@ -115,8 +117,10 @@ export class EngineClient {
   private stopped_ = false;
   private status_: ConnectionStatus = 'connecting';
   private toasts_: Toast[] = [];
+  private account_: AccountState | null = null;
   private readonly stateListeners_ = new Set<() => void>();
   private readonly toastListeners_ = new Set<() => void>();
+  private readonly accountListeners_ = new Set<() => void>();
   private readonly statusListeners_ = new Set<() => void>();
   private readonly documentListeners_ = new Set<(event: DocumentEvent) => void>();
   private readonly reminderListeners_ = new Set<(event: ReminderEvent | OpenTaskEvent) => void>();
@@ -147,6 +151,11 @@ export class EngineClient {
 
   get toasts(): readonly Toast[] {
     return this.toasts_;
+  }
+
+  /** The cloud account as last told by the engine; null until it has spoken. */
+  get account(): AccountState | null {
+    return this.account_;
   }
 
   connect(): void {
@@ -232,6 +241,11 @@ export class EngineClient {
     return () => this.toastListeners_.delete(listener);
   };
 
+  subscribeAccount = (listener: () => void): (() => void) => {
+    this.accountListeners_.add(listener);
+    return () => this.accountListeners_.delete(listener);
+  };
+
   /** Steps, saves and resets of the documents this page has open (`document.open`). */
   subscribeDocuments = (listener: (event: DocumentEvent) => void): (() => void) => {
     this.documentListeners_.add(listener);
@@ -300,6 +314,10 @@ export class EngineClient {
         return;
       case 'toastDismissed':
         this.removeToast(message.id);
+        return;
+      case 'account':
+        this.account_ = message.account;
+        this.notify(this.accountListeners_);
         return;
       case 'reminder':
       case 'openTask':

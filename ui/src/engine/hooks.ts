@@ -1,8 +1,9 @@
 // React access to the engine: the client from context, slices of the
-// replica, queries re-run when the workspace moves, toasts and status.
+// replica, queries re-run when the workspace moves, toasts, the cloud
+// account and status.
 import { createContext, useContext, useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import type { ConnectionStatus, EngineClient } from './client';
-import type { OpArgs, OpName, OpResult, Snapshot, Toast } from './protocol';
+import type { AccountState, OpArgs, OpName, OpResult, Snapshot, Toast } from './protocol';
 
 export const EngineContext = createContext<EngineClient | null>(null);
 
@@ -40,6 +41,12 @@ export function useWorkspaceVersion(): number {
 export function useToasts(): readonly Toast[] {
   const client = useEngine();
   return useSyncExternalStore(client.subscribeToasts, () => client.toasts);
+}
+
+/** The cloud account as the engine last told it; null until it has. */
+export function useAccount(): AccountState | null {
+  const client = useEngine();
+  return useSyncExternalStore(client.subscribeAccount, () => client.account);
 }
 
 export function useConnectionStatus(): ConnectionStatus {

@@ -264,10 +264,26 @@ export type EventMessage =
   | { event: 'state'; version: number; patch: Patch }
   | { event: 'toast'; toast: Toast }
   | { event: 'toastDismissed'; id: number }
+  | { event: 'account'; account: AccountState }
   | ReminderEvent
   | OpenTaskEvent
   | DocumentEvent
   | ProgressEvent;
+
+/** The cloud account as the engine tells every page of it (see docs/channel.md); never a token. */
+export interface AccountState {
+  /** The run has a backend key; without one there is no account at all. */
+  configured: boolean;
+  status: 'signed-out' | 'authenticating' | 'signed-in';
+  userId: string | null;
+  email: string | null;
+  /** The text under `account.err` of the last failed sign-in or sign-up. */
+  lastError: AccountErrorKey | null;
+  /** Signed up; the address must be confirmed before signing in. */
+  awaitingConfirmation: boolean;
+}
+
+export type AccountErrorKey = 'invalidCredentials' | 'emailInUse' | 'weakPassword' | 'network' | 'notConfigured' | 'generic';
 
 /** How far a long op of this page got (see docs/channel.md). */
 export interface ProgressEvent {

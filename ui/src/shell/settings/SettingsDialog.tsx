@@ -1,12 +1,13 @@
-// The settings dialog: appearance, language, the time zone of dates, task
-// lists and colours, reminders, the tours, backups, updates and the assistant
-// bridge.
+// The settings dialog: appearance, the cloud account, language, the time zone
+// of dates, task lists and colours, reminders, the tours, backups, updates and
+// the assistant bridge.
 // Every choice is stored at once through the engine.
 import { useState } from 'react';
 import { useEngine, useEngineQuery, useWorkspace } from '../../engine/hooks';
 import type { Theme } from '../../engine/protocol';
 import { SUPPORTED_LANGUAGES, applyLanguage, useT } from '../../i18n';
 import { Modal } from '../../common/dialogs/Modal';
+import { AccountSection } from './AccountSection';
 import { ColorDialog } from './ColorDialog';
 import { DataSection } from './DataSection';
 import { McpSection } from './McpSection';
@@ -102,6 +103,8 @@ export function SettingsDialog({ onClose }: { onClose: () => void }) {
         current={theme}
         onChoose={(option) => client.request('setTheme', { theme: option }).catch(reportFailure('setTheme'))}
       />
+
+      <AccountSection />
 
       <ChoiceSection
         title={t('settings.language')}
