@@ -1,8 +1,9 @@
 // The settings' account block in Chromium against the local stand-in of the
 // hosted backend (VELTRA_CLOUD_URL / VELTRA_CLOUD_KEY, set by test.sh's cloud
-// stage): sign up, sign out, a wrong password in the user's words, sign in,
-// and the session shown again after the engine restarts. The page learns every
-// change from the engine's events, and none of them carries a token or the password.
+// stage): sign up (the sync line, "Sync now"), sign out, a wrong password in
+// the user’s words, sign in, and the session shown again after the engine
+// restarts. The page learns every change from the engine's events, and none
+// of them carries a token or the password.
 import assert from 'node:assert/strict';
 import { randomBytes } from 'node:crypto';
 import { rmSync } from 'node:fs';
@@ -65,6 +66,13 @@ describe('the account block of the settings', { skip }, () => {
     await emailField().press('Enter');
     await page.keyboard.press('Enter');
     await block().getByText(`Signed in as ${email}`).waitFor();
+    // The first run of the device follows the sign-in; the line then says when it ended.
+    const syncLine = block().locator('.account-sync-status');
+    await page.waitForFunction(() => /^Up to date · synced \d\d:\d\d$/.test(document.querySelector('.account-sync-status')?.textContent ?? ''), null, { timeout: 30000 });
+    const syncNow = block().getByRole('button', { name: 'Sync now' });
+    await syncNow.click();
+    await page.waitForFunction(() => /^Up to date · synced/.test(document.querySelector('.account-sync-status')?.textContent ?? ''), null, { timeout: 30000 });
+    assert.match(await syncLine.textContent(), /^Up to date · synced \d\d:\d\d$/);
     await screenshot(page, 'account-signed-in');
 
     await block().getByRole('button', { name: 'Sign out' }).click();

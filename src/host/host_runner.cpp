@@ -155,6 +155,7 @@ EngineRun runEngine(const HostOptions& options) {
          boost::asio::post(loop.context(), stop);
        }});
   AccountPublisher accountEvents(account, toPages);
+  accountEvents.followSync(sync, store);
   ChannelHub hub(ops, publisher, &accountEvents);
   const std::unique_ptr<AssetSource> assets = makeAssetSource(options);
   const std::string token = handedOver ? handedOver->token : generateId(kSessionTokenLength);

@@ -4,6 +4,7 @@
 import { Replica } from './replica';
 import type {
   AccountState,
+  SyncState,
   DocumentEvent,
   EventMessage,
   IncomingMessage,
@@ -118,6 +119,7 @@ export class EngineClient {
   private status_: ConnectionStatus = 'connecting';
   private toasts_: Toast[] = [];
   private account_: AccountState | null = null;
+  private sync_: SyncState | null = null;
   private readonly stateListeners_ = new Set<() => void>();
   private readonly toastListeners_ = new Set<() => void>();
   private readonly accountListeners_ = new Set<() => void>();
@@ -241,6 +243,11 @@ export class EngineClient {
     return () => this.toastListeners_.delete(listener);
   };
 
+  /** The mirror's state, told with the account; null when the engine has none. */
+  get sync(): SyncState | null {
+    return this.sync_;
+  }
+
   subscribeAccount = (listener: () => void): (() => void) => {
     this.accountListeners_.add(listener);
     return () => this.accountListeners_.delete(listener);
@@ -317,6 +324,7 @@ export class EngineClient {
         return;
       case 'account':
         this.account_ = message.account;
+        this.sync_ = message.sync ?? null;
         this.notify(this.accountListeners_);
         return;
       case 'reminder':

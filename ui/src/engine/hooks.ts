@@ -3,7 +3,7 @@
 // account and status.
 import { createContext, useContext, useEffect, useRef, useState, useSyncExternalStore } from 'react';
 import type { ConnectionStatus, EngineClient } from './client';
-import type { AccountState, OpArgs, OpName, OpResult, Snapshot, Toast } from './protocol';
+import type { AccountState, OpArgs, OpName, OpResult, Snapshot, SyncState, Toast } from './protocol';
 
 export const EngineContext = createContext<EngineClient | null>(null);
 
@@ -47,6 +47,12 @@ export function useToasts(): readonly Toast[] {
 export function useAccount(): AccountState | null {
   const client = useEngine();
   return useSyncExternalStore(client.subscribeAccount, () => client.account);
+}
+
+/** The cloud mirror's state, told with the account; null without one. */
+export function useSyncState(): SyncState | null {
+  const client = useEngine();
+  return useSyncExternalStore(client.subscribeAccount, () => client.sync);
 }
 
 export function useConnectionStatus(): ConnectionStatus {

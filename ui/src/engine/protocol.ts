@@ -264,7 +264,7 @@ export type EventMessage =
   | { event: 'state'; version: number; patch: Patch }
   | { event: 'toast'; toast: Toast }
   | { event: 'toastDismissed'; id: number }
-  | { event: 'account'; account: AccountState }
+  | { event: 'account'; account: AccountState; sync?: SyncState | null }
   | ReminderEvent
   | OpenTaskEvent
   | DocumentEvent
@@ -281,6 +281,15 @@ export interface AccountState {
   lastError: AccountErrorKey | null;
   /** Signed up; the address must be confirmed before signing in. */
   awaitingConfirmation: boolean;
+}
+
+/** The workspace's mirror in the cloud while an account is signed in. */
+export interface SyncState {
+  status: 'idle' | 'syncing' | 'offline' | 'error';
+  lastSyncedAt: number | null;
+  /** The time of day of the last sync in the workspace's zone ("14:05"), made by the engine. */
+  lastSyncedTime: string | null;
+  lastError: string | null;
 }
 
 export type AccountErrorKey = 'invalidCredentials' | 'emailInUse' | 'weakPassword' | 'network' | 'notConfigured' | 'generic';

@@ -12,6 +12,7 @@ import { TourProvider } from './onboarding/TourProvider';
 import { reportFailure } from '../common/reportFailure';
 import { isDesktopHost } from '../engine/token';
 import { useReminderNotifications } from './reminders/reminderNotifications';
+import { useSyncTriggers } from './settings/useSyncTriggers';
 import { UpdateProvider } from './updates/UpdateProvider';
 
 function schemeOf(theme: Theme, prefersDark: boolean): 'dark' | 'light' {
@@ -66,6 +67,7 @@ export function App() {
   useLongPressContextMenu();
   useThemeFollower(theme, hydrated);
   useReminderNotifications();
+  useSyncTriggers();
 
   // Each new connection asks for the load once its first state has arrived;
   // the engine joins a load in flight and ignores one after success.

@@ -3,7 +3,7 @@
 // the account (the `account` event); the block draws that and asks. A run
 // without a backend key has no account, and then no block.
 import { useRef, useState, type FormEvent, type KeyboardEvent } from 'react';
-import { useAccount, useEngine } from '../../engine/hooks';
+import { useAccount, useEngine, useSyncState } from '../../engine/hooks';
 import type { AccountState } from '../../engine/protocol';
 import { useT } from '../../i18n';
 import { reportFailure } from '../../common/reportFailure';
@@ -11,16 +11,41 @@ import { accountFormView, type AccountMode } from './accountForm';
 import './accountOps';
 import './AccountSection.css';
 
+// A failed run is shown by the status line; the request's own refusal says nothing more.
+const ignore = () => undefined;
+
+function SyncLine() {
+  const { t } = useT();
+  const client = useEngine();
+  const sync = useSyncState();
+  if (!sync) return null;
+  const synced = sync.status === 'idle' && sync.lastSyncedTime !== null;
+  return (
+    <div className="account-sync">
+      <span className={`account-sync-status ${sync.status}`} role="status" title={sync.lastError ?? undefined}>
+        {t(`account.status.${sync.status}`)}
+        {synced && ` · ${t('account.lastSynced', { time: sync.lastSyncedTime ?? '' })}`}
+      </span>
+      <button type="button" className="btn" disabled={sync.status === 'syncing'} onClick={() => client.request('sync.now', {}).catch(ignore)}>
+        {t('account.syncNow')}
+      </button>
+    </div>
+  );
+}
+
 function SignedIn({ email }: { email: string }) {
   const { t } = useT();
   const client = useEngine();
   return (
-    <div className="account-signed-in">
-      <span className="account-who">{t('account.signedInAs', { email })}</span>
-      <button type="button" className="btn" onClick={() => client.request('account.signOut', {}).catch(reportFailure('account.signOut'))}>
-        {t('account.signOut')}
-      </button>
-    </div>
+    <>
+      <div className="account-signed-in">
+        <span className="account-who">{t('account.signedInAs', { email })}</span>
+        <button type="button" className="btn" onClick={() => client.request('account.signOut', {}).catch(reportFailure('account.signOut'))}>
+          {t('account.signOut')}
+        </button>
+      </div>
+      <SyncLine />
+    </>
   );
 }
 
