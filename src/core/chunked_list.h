@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -95,6 +96,10 @@ class ChunkedList {
   const T& operator[](std::size_t index) const {
     const auto [chunk, offset] = locate(index);
     return (*chunks_[chunk])[offset];
+  }
+  const T& at(std::size_t index) const {
+    if (index >= size()) throw std::out_of_range("ChunkedList::at");
+    return (*this)[index];
   }
   const T& front() const { return chunks_.front()->front(); }
   const T& back() const { return chunks_.back()->back(); }
