@@ -152,7 +152,7 @@ void BM_RebuildAfterOneEdit(benchmark::State& state) {
     const std::size_t at = (step++ * 7919) % projects.size();
     Project renamed = *projects[at];
     renamed.name += " (renamed)";
-    projects[at] = std::make_shared<const Project>(std::move(renamed));
+    projects.set(at, std::make_shared<const Project>(std::move(renamed)));
     edited.projects = std::make_shared<const ProjectList>(std::move(projects));
     state.ResumeTiming();
     benchmark::DoNotOptimize(cache.entriesFor(edited).data());

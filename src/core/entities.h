@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/chunked_list.h"
 #include "core/json_text.h"
 
 namespace veltra {
@@ -89,6 +90,10 @@ struct Folder {
   friend bool operator==(const Folder&, const Folder&) = default;
 };
 using FolderPtr = std::shared_ptr<const Folder>;
+
+// The store's lists: copies share their chunks (see ChunkedList).
+using ProjectList = ChunkedList<ProjectPtr>;
+using FolderList = ChunkedList<FolderPtr>;
 
 // The workspace settings. The record-valued ones are JSON objects so that
 // partial updates merge field by field exactly as they are stored.

@@ -10,7 +10,7 @@ namespace {
 
 using ChildrenIndex = std::unordered_map<std::string, std::vector<const Folder*>>;
 
-ChildrenIndex childrenByParent(const std::vector<FolderPtr>& folders) {
+ChildrenIndex childrenByParent(const FolderList& folders) {
   ChildrenIndex index;
   for (const auto& folder : folders) {
     if (folder->parentId) index[*folder->parentId].push_back(folder.get());
@@ -18,7 +18,7 @@ ChildrenIndex childrenByParent(const std::vector<FolderPtr>& folders) {
   return index;
 }
 
-const Folder* findById(const std::vector<FolderPtr>& folders, const std::string& id) {
+const Folder* findById(const FolderList& folders, const std::string& id) {
   const auto it = std::find_if(folders.begin(), folders.end(),
                                [&id](const FolderPtr& folder) { return folder->id == id; });
   return it == folders.end() ? nullptr : it->get();
@@ -26,7 +26,7 @@ const Folder* findById(const std::vector<FolderPtr>& folders, const std::string&
 
 }  // namespace
 
-std::vector<std::string> descendantFolderIds(const std::vector<FolderPtr>& folders,
+std::vector<std::string> descendantFolderIds(const FolderList& folders,
                                              const std::string& folderId) {
   const ChildrenIndex children = childrenByParent(folders);
   std::vector<std::string> result;
@@ -46,7 +46,7 @@ std::vector<std::string> descendantFolderIds(const std::vector<FolderPtr>& folde
   return result;
 }
 
-std::vector<std::string> ancestorFolderIds(const std::vector<FolderPtr>& folders,
+std::vector<std::string> ancestorFolderIds(const FolderList& folders,
                                            const std::string& folderId) {
   std::vector<std::string> chain;  // nearest first
   std::unordered_set<std::string> seen{folderId};
@@ -61,17 +61,17 @@ std::vector<std::string> ancestorFolderIds(const std::vector<FolderPtr>& folders
   return chain;
 }
 
-int folderDepth(const std::vector<FolderPtr>& folders, const std::string& folderId) {
+int folderDepth(const FolderList& folders, const std::string& folderId) {
   return static_cast<int>(ancestorFolderIds(folders, folderId).size());
 }
 
-bool isDeepFolderPlacement(const std::vector<FolderPtr>& folders,
+bool isDeepFolderPlacement(const FolderList& folders,
                            const std::optional<std::string>& parentId) {
   if (!parentId) return false;
   return folderDepth(folders, *parentId) + 1 >= kDeepFolderAncestors;
 }
 
-std::optional<std::string> checkFolderMove(const std::vector<FolderPtr>& folders,
+std::optional<std::string> checkFolderMove(const FolderList& folders,
                                            const std::string& folderId,
                                            const std::optional<std::string>& targetParentId) {
   if (!targetParentId) return std::nullopt;
@@ -100,7 +100,7 @@ void attachChildren(FolderTreeNode& node, const ChildrenIndex& children,
 
 }  // namespace
 
-std::vector<FolderTreeNode> buildFolderTree(const std::vector<FolderPtr>& folders) {
+std::vector<FolderTreeNode> buildFolderTree(const FolderList& folders) {
   std::unordered_set<std::string> ids;
   std::unordered_map<const Folder*, FolderPtr> owners;
   for (const auto& folder : folders) {
@@ -133,7 +133,7 @@ void appendRows(const std::vector<FolderTreeNode>& nodes, const std::optional<st
 
 }  // namespace
 
-std::vector<FolderTreeRow> folderMoveTargets(const std::vector<FolderPtr>& folders,
+std::vector<FolderTreeRow> folderMoveTargets(const FolderList& folders,
                                              const std::optional<std::string>& moving) {
   std::vector<FolderTreeRow> rows;
   rows.reserve(folders.size());
@@ -141,8 +141,8 @@ std::vector<FolderTreeRow> folderMoveTargets(const std::vector<FolderPtr>& folde
   return rows;
 }
 
-FolderContentCounts folderContentCounts(const std::vector<FolderPtr>& folders,
-                                        const std::vector<ProjectPtr>& projects,
+FolderContentCounts folderContentCounts(const FolderList& folders,
+                                        const ProjectList& projects,
                                         const std::string& folderId) {
   const auto descendants = descendantFolderIds(folders, folderId);
   std::unordered_set<std::string> scope(descendants.begin(), descendants.end());

@@ -12,24 +12,24 @@ namespace veltra {
 // parent links never make them loop.
 
 // Ids of every folder below `folderId`, at any depth.
-std::vector<std::string> descendantFolderIds(const std::vector<FolderPtr>& folders,
+std::vector<std::string> descendantFolderIds(const FolderList& folders,
                                              const std::string& folderId);
 // Ids of the folder's ancestors, root-most first. The walk stops at a null
 // parent or a repeated one, and ends after a parent id missing from the list.
-std::vector<std::string> ancestorFolderIds(const std::vector<FolderPtr>& folders,
+std::vector<std::string> ancestorFolderIds(const FolderList& folders,
                                            const std::string& folderId);
 // Number of ancestors; a root folder has depth 0.
-int folderDepth(const std::vector<FolderPtr>& folders, const std::string& folderId);
+int folderDepth(const FolderList& folders, const std::string& folderId);
 
 constexpr int kDeepFolderAncestors = 5;
 // True when a folder placed under `parentId` would have five or more ancestors.
-bool isDeepFolderPlacement(const std::vector<FolderPtr>& folders,
+bool isDeepFolderPlacement(const FolderList& folders,
                            const std::optional<std::string>& parentId);
 
 // Why a folder may not move under `targetParentId`, or nullopt when it may.
 // Messages: "Cannot move a folder into itself",
 // "Cannot move a folder into its own descendant".
-std::optional<std::string> checkFolderMove(const std::vector<FolderPtr>& folders,
+std::optional<std::string> checkFolderMove(const FolderList& folders,
                                            const std::string& folderId,
                                            const std::optional<std::string>& targetParentId);
 
@@ -39,7 +39,7 @@ struct FolderTreeNode {
   std::vector<FolderTreeNode> children;
 };
 // Nested nodes in list order; a folder whose parent is missing sits at the root.
-std::vector<FolderTreeNode> buildFolderTree(const std::vector<FolderPtr>& folders);
+std::vector<FolderTreeNode> buildFolderTree(const FolderList& folders);
 
 struct FolderTreeRow {
   FolderPtr folder;
@@ -47,7 +47,7 @@ struct FolderTreeRow {
 };
 // The folders something may move under, in tree order with their depth: every
 // folder except `moving` (a folder being moved) and those below it.
-std::vector<FolderTreeRow> folderMoveTargets(const std::vector<FolderPtr>& folders,
+std::vector<FolderTreeRow> folderMoveTargets(const FolderList& folders,
                                              const std::optional<std::string>& moving);
 
 struct FolderContentCounts {
@@ -55,8 +55,8 @@ struct FolderContentCounts {
   int subfolderCount = 0;  // descendants
   friend bool operator==(const FolderContentCounts&, const FolderContentCounts&) = default;
 };
-FolderContentCounts folderContentCounts(const std::vector<FolderPtr>& folders,
-                                        const std::vector<ProjectPtr>& projects,
+FolderContentCounts folderContentCounts(const FolderList& folders,
+                                        const ProjectList& projects,
                                         const std::string& folderId);
 
 }  // namespace veltra

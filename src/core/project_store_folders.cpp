@@ -70,7 +70,7 @@ void ProjectStore::ensureFolderPathOpen(const std::optional<std::string>& folder
     if (!index || (*folders)[*index]->isOpen) continue;
     Folder folder = *(*folders)[*index];
     folder.isOpen = true;
-    (*folders)[*index] = makeFolder(folder);
+    folders->set(*index, makeFolder(folder));
     opened.push_back(std::move(folder));
   }
   if (opened.empty()) return;
@@ -98,7 +98,7 @@ void ProjectStore::moveFolderToFolder(const std::string& folderId,
   Folder folder = *(*state_->folders)[*index];
   folder.parentId = parentId;
   FolderList moved = *state_->folders;
-  moved[*index] = makeFolder(folder);
+  moved.set(*index, makeFolder(folder));
 
   // The moved folder becomes its new parent's last child.
   std::vector<std::string> siblings;
@@ -179,7 +179,7 @@ void ProjectStore::deleteFolder(const std::string& folderId, FolderDeleteMode mo
   Folder trashed = *target;
   trashed.deletedAt = time;
   std::vector<std::string> childFolderIds;
-  FolderList folders;
+  std::vector<FolderPtr> folders;
   for (const auto& folder : *state_->folders) {
     if (folder->id == folderId) continue;
     if (folder->parentId == folderId) {
@@ -205,14 +205,15 @@ void ProjectStore::deleteFolder(const std::string& folderId, FolderDeleteMode mo
   }
   std::vector<std::string> projectIds;
   auto projects = std::make_shared<ProjectList>(*state_->projects);
-  for (auto& project : *projects) {
+  for (std::size_t index = 0; index < projects->size(); ++index) {
+    const ProjectPtr& project = (*projects)[index];
     if (project->folderId != folderId) continue;
     Project moved = *project;
     moved.folderId = parentId;
-    project = std::make_shared<const Project>(std::move(moved));
-    projectIds.push_back(project->id);
+    projectIds.push_back(moved.id);
+    projects->set(index, std::make_shared<const Project>(std::move(moved)));
   }
-  next.folders = std::make_shared<const FolderList>(std::move(folders));
+  next.folders = std::make_shared<const FolderList>(folders);
   next.trashedFolders = withAppended(*state_->trashedFolders, makeFolder(std::move(trashed)));
   next.projects = std::move(projects);
   commit(std::move(next));

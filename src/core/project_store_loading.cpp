@@ -20,8 +20,8 @@ std::string describe(std::exception_ptr error) {
 }
 
 template <typename T>
-std::shared_ptr<const std::vector<T>> shared(std::vector<T> list) {
-  return std::make_shared<const std::vector<T>>(std::move(list));
+std::shared_ptr<const ChunkedList<T>> shared(const std::vector<T>& list) {
+  return std::make_shared<const ChunkedList<T>>(list);
 }
 
 // Documents compared as JSON values: stored text may be formatted differently.
@@ -102,11 +102,11 @@ void ProjectStore::applyRemoteSync(std::function<void(std::exception_ptr)> done)
 
 void ProjectStore::finishRemoteSync(const LoadedWorkspace& loaded) {
   StoreState next = draft();
-  ProjectList projects = loaded.projects;
+  std::vector<ProjectPtr> projects = loaded.projects;
   const auto& activeId = state_->settings.activeProjectId;
   const ProjectPtr active = activeId ? state_->findProject(*activeId) : nullptr;
   if (active) {
-    const auto loadedIndex = indexOfProject(projects, active->id);
+    const auto loadedIndex = indexOfId(projects, active->id);
     if (hasPendingWrite(active->id)) {
       // The user's unsaved typing wins over the pulled version.
       if (loadedIndex) {
@@ -120,7 +120,7 @@ void ProjectStore::finishRemoteSync(const LoadedWorkspace& loaded) {
       projects.push_back(active);
     }
   }
-  next.projects = shared(std::move(projects));
+  next.projects = shared(projects);
   next.folders = shared(loaded.folders);
   next.trashedProjects = shared(loaded.trashedProjects);
   next.trashedFolders = shared(loaded.trashedFolders);
@@ -144,14 +144,14 @@ void ProjectStore::initSeedData() {
   if (!state_->projects->empty()) return;
   std::vector<Project> seeds = buildSeedProjects(now());
   if (seeds.empty()) return;
-  ProjectList projects;
+  std::vector<ProjectPtr> projects;
   std::unordered_set<std::string> ids;
   for (const auto& project : seeds) {
     projects.push_back(std::make_shared<const Project>(project));
     ids.insert(project.id);
   }
   StoreState next = draft();
-  next.projects = shared(std::move(projects));
+  next.projects = shared(projects);
   // A trashed project holding a seed id is overwritten in storage by the seed.
   next.trashedProjects = withoutIds(*next.trashedProjects, ids);
   next.settings.activeProjectId = seeds.front().id;

@@ -118,7 +118,7 @@ std::shared_ptr<const ProjectList> rezonedList(const ProjectList& list, const st
     ProjectPtr moved = rezoned(*list[index], from, to);
     if (!moved) continue;
     if (!result) result = std::make_shared<ProjectList>(list);
-    (*result)[index] = moved;
+    result->set(index, moved);
     changed.push_back(std::move(moved));
   }
   return result;

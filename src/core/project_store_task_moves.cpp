@@ -68,8 +68,8 @@ std::optional<TaskMove> findTaskMove(const ProjectList& projects, std::string_vi
 // The project list with both projects of the move replaced.
 std::shared_ptr<const ProjectList> withMovedProjects(const ProjectList& projects, TaskMove move) {
   auto next = std::make_shared<ProjectList>(projects);
-  (*next)[move.sourceIndex] = makeProject(std::move(move.source));
-  (*next)[move.targetIndex] = makeProject(std::move(move.target));
+  next->set(move.sourceIndex, makeProject(std::move(move.source)));
+  next->set(move.targetIndex, makeProject(std::move(move.target)));
   return next;
 }
 
@@ -160,7 +160,7 @@ std::optional<std::string> ProjectStore::convertTaskToProject(const std::string&
   const JsonText sourceDocument = source.content;
 
   auto projects = std::make_shared<ProjectList>(*state_->projects);
-  (*projects)[*sourceIndex] = makeProject(std::move(source));
+  projects->set(*sourceIndex, makeProject(std::move(source)));
   projects->push_back(makeProject(created));
   StoreState next = draft();
   next.projects = std::move(projects);

@@ -6,12 +6,10 @@ namespace veltra {
 
 namespace {
 
-template <typename List>
-auto findIn(const List& list, std::string_view id) -> typename List::value_type {
-  for (const auto& entry : list) {
-    if (entry->id == id) return entry;
-  }
-  return nullptr;
+template <typename T>
+T findIn(const ChunkedList<T>& list, std::string_view id) {
+  const auto index = list.indexOfId(id);
+  return index ? list[*index] : nullptr;
 }
 
 }  // namespace
@@ -51,17 +49,11 @@ std::vector<std::string> StoreState::liveProjectIds() const {
 }
 
 std::optional<std::size_t> indexOfProject(const ProjectList& list, std::string_view id) {
-  for (std::size_t index = 0; index < list.size(); ++index) {
-    if (list[index]->id == id) return index;
-  }
-  return std::nullopt;
+  return list.indexOfId(id);
 }
 
 std::optional<std::size_t> indexOfFolder(const FolderList& list, std::string_view id) {
-  for (std::size_t index = 0; index < list.size(); ++index) {
-    if (list[index]->id == id) return index;
-  }
-  return std::nullopt;
+  return list.indexOfId(id);
 }
 
 }  // namespace veltra

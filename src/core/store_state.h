@@ -11,12 +11,10 @@
 
 namespace veltra {
 
-using ProjectList = std::vector<ProjectPtr>;
-using FolderList = std::vector<FolderPtr>;
-
 // The workspace as one immutable value. Collections sit behind shared
-// pointers so an operation copies only what it changes; observers tell what
-// changed by comparing pointers (collections, then entities).
+// pointers and share their chunks with the previous state, so an operation
+// copies only what it changes; observers tell what changed by comparing
+// pointers (collections, then chunks, then entities).
 struct StoreState {
   std::shared_ptr<const ProjectList> projects;         // live, in global order
   std::shared_ptr<const ProjectList> trashedProjects;  // each with deletedAt
@@ -30,7 +28,8 @@ struct StoreState {
   // Empty collections, default settings with `language`.
   static StoreState initial(std::string language);
 
-  // Lookups by id (nullptr when absent). Linear in the list's length.
+  // Lookups by id (nullptr when absent). Long lists answer from a table of
+  // ids built on first use (see ChunkedList::indexOfId).
   ProjectPtr findProject(std::string_view id) const;
   ProjectPtr findTrashedProject(std::string_view id) const;
   FolderPtr findFolder(std::string_view id) const;
@@ -42,6 +41,15 @@ struct StoreState {
 };
 
 // Position of the entity with this id in the list.
+template <typename List>
+std::optional<std::size_t> indexOfId(const List& list, std::string_view id) {
+  std::size_t index = 0;
+  for (const auto& entry : list) {
+    if (entry->id == id) return index;
+    ++index;
+  }
+  return std::nullopt;
+}
 std::optional<std::size_t> indexOfProject(const ProjectList& list, std::string_view id);
 std::optional<std::size_t> indexOfFolder(const FolderList& list, std::string_view id);
 

@@ -8,7 +8,7 @@
 
 namespace veltra {
 
-void MentionCandidateCache::refresh(const std::shared_ptr<const std::vector<ProjectPtr>>& projects,
+void MentionCandidateCache::refresh(const std::shared_ptr<const ProjectList>& projects,
                                     std::string_view locale) {
   if (projects == projects_ && locale == locale_) return;
   const bool sameLocale = locale == locale_;
@@ -18,7 +18,7 @@ void MentionCandidateCache::refresh(const std::shared_ptr<const std::vector<Proj
   for (Entry& entry : entries_) previous.emplace(entry.task->id, &entry);
   std::vector<Entry> next;
   next.reserve(entries_.size());
-  const std::vector<ProjectPtr> none;
+  const ProjectList none;
   for (const ProjectPtr& project : projects ? *projects : none) {
     for (const TaskPtr& task : project->tasks) {
       const auto it = previous.find(task->id);
@@ -41,7 +41,7 @@ void MentionCandidateCache::refresh(const std::shared_ptr<const std::vector<Proj
 }
 
 std::vector<MentionCandidate> MentionCandidateCache::candidates(
-    const std::shared_ptr<const std::vector<ProjectPtr>>& projects, std::string_view query, std::string_view locale,
+    const std::shared_ptr<const ProjectList>& projects, std::string_view query, std::string_view locale,
     std::size_t limit) {
   refresh(projects, locale);
   const std::u16string q = lowerCaseUtf16(trimText(query));

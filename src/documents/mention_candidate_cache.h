@@ -19,7 +19,7 @@ namespace veltra {
 class MentionCandidateCache {
  public:
   // See mentionCandidates(); `projects` is the live project list.
-  std::vector<MentionCandidate> candidates(const std::shared_ptr<const std::vector<ProjectPtr>>& projects,
+  std::vector<MentionCandidate> candidates(const std::shared_ptr<const ProjectList>& projects,
                                            std::string_view query, std::string_view locale,
                                            std::size_t limit = 20);
 
@@ -31,9 +31,9 @@ class MentionCandidateCache {
     std::u16string lower;
     std::string sortKey;
   };
-  void refresh(const std::shared_ptr<const std::vector<ProjectPtr>>& projects, std::string_view locale);
+  void refresh(const std::shared_ptr<const ProjectList>& projects, std::string_view locale);
 
-  std::shared_ptr<const std::vector<ProjectPtr>> projects_;
+  std::shared_ptr<const ProjectList> projects_;
   std::string locale_;
   std::vector<Entry> entries_;
 };

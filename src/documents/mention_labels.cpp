@@ -113,13 +113,16 @@ TaskTexts changedTaskTexts(const StoreState& before, const StoreState& after) {
   TaskTexts changed;
   if (!before.projects || !after.projects || before.projects == after.projects) return changed;
   const ProjectList& old = *before.projects;
-  for (std::size_t i = 0; i < after.projects->size(); ++i) {
-    const ProjectPtr& project = (*after.projects)[i];
+  const ProjectList& current = *after.projects;
+  // Chunks both lists share hold the same projects: only the others are compared.
+  current.forEachIndexNotSharedWith(old, [&](std::size_t i) {
+    if (i >= current.size()) return;
+    const ProjectPtr& project = current[i];
     // Operations keep the order, so the same index almost always holds the same project.
     ProjectPtr previous = i < old.size() && old[i]->id == project->id ? old[i] : nullptr;
     if (!previous) previous = before.findProject(project->id);
     if (previous && previous != project) addChangedTexts(*previous, *project, changed);
-  }
+  });
   return changed;
 }
 

@@ -8,13 +8,13 @@
 
 namespace veltra {
 
-std::vector<MentionCandidate> mentionCandidates(const std::vector<ProjectPtr>& projects, std::string_view query,
+std::vector<MentionCandidate> mentionCandidates(const ProjectList& projects, std::string_view query,
                                                 std::string_view locale, std::size_t limit) {
   MentionCandidateCache cache;
-  return cache.candidates(std::make_shared<const std::vector<ProjectPtr>>(projects), query, locale, limit);
+  return cache.candidates(std::make_shared<const ProjectList>(projects), query, locale, limit);
 }
 
-std::vector<BacklinkEntry> backlinks(const std::vector<ProjectPtr>& projects, std::string_view taskId,
+std::vector<BacklinkEntry> backlinks(const ProjectList& projects, std::string_view taskId,
                                      std::string_view locale, DocumentIndexCache& indexes) {
   std::vector<BacklinkEntry> entries;
   const std::string id(taskId);

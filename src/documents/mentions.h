@@ -26,7 +26,7 @@ struct MentionCandidate {
 // lower-cased query (all when it is empty): not-done before done, then labels
 // starting with the query first, then labels in `locale` order; at most
 // `limit`.
-std::vector<MentionCandidate> mentionCandidates(const std::vector<ProjectPtr>& projects, std::string_view query,
+std::vector<MentionCandidate> mentionCandidates(const ProjectList& projects, std::string_view query,
                                                 std::string_view locale, std::size_t limit = 20);
 
 struct BacklinkEntry {
@@ -37,7 +37,7 @@ struct BacklinkEntry {
 
 // Projects whose documents mention `taskId`, most mentions first, then by
 // project name in `locale` order.
-std::vector<BacklinkEntry> backlinks(const std::vector<ProjectPtr>& projects, std::string_view taskId,
+std::vector<BacklinkEntry> backlinks(const ProjectList& projects, std::string_view taskId,
                                      std::string_view locale, DocumentIndexCache& indexes);
 
 nlohmann::json toJson(const std::vector<MentionCandidate>& candidates);

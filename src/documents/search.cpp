@@ -190,8 +190,8 @@ void appendFolderSearchEntry(const Folder& folder, std::vector<SearchEntry>& ent
   entries.push_back(std::move(entry));
 }
 
-std::vector<SearchEntry> buildSearchEntries(const std::vector<ProjectPtr>& projects,
-                                            const std::vector<FolderPtr>& folders, DocumentIndexCache& indexes) {
+std::vector<SearchEntry> buildSearchEntries(const ProjectList& projects,
+                                            const FolderList& folders, DocumentIndexCache& indexes) {
   std::vector<SearchEntry> entries;
   for (const ProjectPtr& project : projects) {
     appendProjectSearchEntries(*project, *indexes.indexFor(project->id, project->content), entries);

@@ -65,8 +65,8 @@ std::optional<TextMatch> matchHaystack(std::u16string_view haystack, std::u16str
 // Entries of the live workspace: per project (in store order) its name, its
 // non-empty headings, its tasks with non-blank text and its document text;
 // then the folders.
-std::vector<SearchEntry> buildSearchEntries(const std::vector<ProjectPtr>& projects,
-                                            const std::vector<FolderPtr>& folders, DocumentIndexCache& indexes);
+std::vector<SearchEntry> buildSearchEntries(const ProjectList& projects,
+                                            const FolderList& folders, DocumentIndexCache& indexes);
 
 // The entries of one project (name, headings, tasks, document text) and of
 // one folder, appended in that order; buildSearchEntries is made of these.

@@ -20,7 +20,7 @@ nlohmann::json recordJson(const Project& project) {
 nlohmann::json recordJson(const Folder& folder) { return toJson(folder); }
 
 template <typename Ptr>
-nlohmann::json listJson(const std::shared_ptr<const std::vector<Ptr>>& list) {
+nlohmann::json listJson(const std::shared_ptr<const ChunkedList<Ptr>>& list) {
   nlohmann::json json = nlohmann::json::array();
   if (!list) return json;
   for (const auto& item : *list) json.push_back(recordJson(*item));
@@ -28,7 +28,7 @@ nlohmann::json listJson(const std::shared_ptr<const std::vector<Ptr>>& list) {
 }
 
 template <typename Ptr>
-nlohmann::json idsJson(const std::vector<Ptr>& list) {
+nlohmann::json idsJson(const ChunkedList<Ptr>& list) {
   nlohmann::json ids = nlohmann::json::array();
   for (const auto& item : list) ids.push_back(item->id);
   return ids;
@@ -36,25 +36,31 @@ nlohmann::json idsJson(const std::vector<Ptr>& list) {
 
 // The patch of one list, or null when it did not change. Records are compared
 // by pointer: an operation replaces exactly the records it changed. The common
-// case (same ids in the same places) needs no lookup table.
+// case (same ids in the same places) needs no lookup table, and only the
+// chunks the two lists do not share are looked at.
 template <typename Ptr>
-nlohmann::json listPatch(const std::shared_ptr<const std::vector<Ptr>>& beforePtr,
-                         const std::shared_ptr<const std::vector<Ptr>>& afterPtr) {
+nlohmann::json listPatch(const std::shared_ptr<const ChunkedList<Ptr>>& beforePtr,
+                         const std::shared_ptr<const ChunkedList<Ptr>>& afterPtr) {
   if (beforePtr == afterPtr) return nullptr;
-  static const std::vector<Ptr> kEmpty;
+  static const ChunkedList<Ptr> kEmpty;
   const auto& before = beforePtr ? *beforePtr : kEmpty;
   const auto& after = afterPtr ? *afterPtr : kEmpty;
 
   nlohmann::json upsert = nlohmann::json::array();
   nlohmann::json remove = nlohmann::json::array();
   bool sameSequence = before.size() == after.size();
-  for (std::size_t i = 0; sameSequence && i < after.size(); ++i) {
-    sameSequence = before[i]->id == after[i]->id;
+  std::vector<std::size_t> replaced;
+  if (sameSequence) {
+    after.forEachIndexNotSharedWith(before, [&](std::size_t i) {
+      if (!sameSequence) return;
+      const Ptr& old = before[i];
+      const Ptr& current = after[i];
+      sameSequence = old->id == current->id;
+      if (old != current) replaced.push_back(i);
+    });
   }
   if (sameSequence) {
-    for (std::size_t i = 0; i < after.size(); ++i) {
-      if (before[i] != after[i]) upsert.push_back(recordJson(*after[i]));
-    }
+    for (const std::size_t i : replaced) upsert.push_back(recordJson(*after[i]));
   } else {
     std::unordered_map<std::string_view, const void*> previous;
     previous.reserve(before.size());

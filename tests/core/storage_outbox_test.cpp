@@ -14,11 +14,11 @@ using testing::makeFolder;
 using testing::makeProject;
 using testing::makeTask;
 
-constexpr Millis kNow = 1000;
+constexpr Millis kOutboxNow = 1000;
 
 class OutboxTest : public ::testing::Test {
  protected:
-  OutboxTest() : clock_(kNow), session_(dir_.file("veltra.db"), clock_) {
+  OutboxTest() : clock_(kOutboxNow), session_(dir_.file("veltra.db"), clock_) {
     session_.setOutboxCallback([this] { ++notifications_; });
   }
 
@@ -79,7 +79,7 @@ TEST_F(OutboxTest, SwitchingSyncOffStopsRecording) {
   session_.repository().upsertFolder(makeFolder("f1"));
   session_.setSyncActive(false);
   session_.repository().upsertFolder(makeFolder("f2"));
-  EXPECT_EQ(session_.listOutbox(), std::vector<OutboxEntry>{upsert("folders", "f1", kNow)});
+  EXPECT_EQ(session_.listOutbox(), std::vector<OutboxEntry>{upsert("folders", "f1", kOutboxNow)});
 }
 
 TEST_F(OutboxTest, AccessCallsReadAndDeleteByKey) {
@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {upsert("projects", "p3", 77)}},
         RecordingCase{"deleteProject",
                       [](Repository& r) { r.deleteProject("p1"); },
-                      {removal("projects", "p1", kNow), removal("tasks", "t1", kNow),
-                       removal("tasks", "t2", kNow)}},
+                      {removal("projects", "p1", kOutboxNow), removal("tasks", "t1", kOutboxNow),
+                       removal("tasks", "t2", kOutboxNow)}},
         RecordingCase{"softDeleteProject",
                       [](Repository& r) { r.softDeleteProject("p1", 55); },
                       {upsert("projects", "p1", 55)}},
@@ -157,21 +157,21 @@ INSTANTIATE_TEST_SUITE_P(
                         patch.name = "x";
                         r.updateProjectMeta("p2", patch);
                       },
-                      {upsert("projects", "p2", kNow)}},
+                      {upsert("projects", "p2", kOutboxNow)}},
         RecordingCase{"deleteFolder",
                       [](Repository& r) { r.deleteFolder("f1"); },
-                      {removal("folders", "f1", kNow), upsert("projects", "p1", kNow),
-                       upsert("projects", "p2", kNow)}},
+                      {removal("folders", "f1", kOutboxNow), upsert("projects", "p1", kOutboxNow),
+                       upsert("projects", "p2", kOutboxNow)}},
         RecordingCase{"reorderFoldersAtRoot",
                       [](Repository& r) { r.reorderFolders({}, {"f1"}); },
-                      {upsert("kv_settings", "folderOrder:root", kNow)}},
+                      {upsert("kv_settings", "folderOrder:root", kOutboxNow)}},
         RecordingCase{"upsertTasks",
                       [](Repository& r) {
                         r.upsertTasks("p2",
                                       {std::make_shared<const Task>(taskWithUpdate("a", 9)),
                                        std::make_shared<const Task>(taskWithUpdate("b", {}))});
                       },
-                      {upsert("tasks", "a", 9), upsert("tasks", "b", kNow)}},
+                      {upsert("tasks", "a", 9), upsert("tasks", "b", kOutboxNow)}},
         RecordingCase{"moveTaskToProject",
                       [](Repository& r) {
                         r.moveTaskToProject("t1", "p1", "p2", JsonText("1"), JsonText("2"), 66);
@@ -191,10 +191,10 @@ INSTANTIATE_TEST_SUITE_P(
                       [](Repository& r) {
                         r.reorderTasks("p1", {"t2", "t1"});
                       },
-                      {upsert("kv_settings", "taskOrder:p1", kNow)}},
+                      {upsert("kv_settings", "taskOrder:p1", kOutboxNow)}},
         RecordingCase{"setMetaSynced",
                       [](Repository& r) { r.setMeta("colors", nullptr); },
-                      {upsert("kv_settings", "colors", kNow)}},
+                      {upsert("kv_settings", "colors", kOutboxNow)}},
         RecordingCase{"setMetaDeviceLocal", [](Repository& r) { r.setMeta("mcp", nullptr); }, {}},
         RecordingCase{"loadAll", [](Repository& r) { r.loadAll(); }, {}}),
     [](const auto& info) { return std::string(info.param.name); });

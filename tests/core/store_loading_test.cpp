@@ -14,7 +14,7 @@ ProjectStoreOptions withoutSeeding() {
   return options;
 }
 
-std::size_t taskCount(const std::vector<ProjectPtr>& projects) {
+std::size_t taskCount(const ProjectList& projects) {
   std::size_t count = 0;
   for (const auto& project : projects) count += project->tasks.size();
   return count;

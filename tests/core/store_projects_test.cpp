@@ -16,7 +16,7 @@ class StoreProjects : public ::testing::Test {
     options.seedEmptyWorkspace = false;
     return options;
   }
-  std::vector<std::string> folderIds(const std::vector<FolderPtr>& folders) {
+  std::vector<std::string> folderIds(const FolderList& folders) {
     std::vector<std::string> ids;
     for (const auto& folder : folders) ids.push_back(folder->id);
     return ids;

@@ -79,7 +79,7 @@ namespace {
 
 TEST(MentionCandidateCache, FollowsChangedTasksBetweenCalls) {
   MentionCandidateCache cache;
-  auto projects = std::make_shared<const std::vector<ProjectPtr>>(std::vector<ProjectPtr>{
+  auto projects = std::make_shared<const ProjectList>(std::vector<ProjectPtr>{
       project("p1", "One", {{"Alpha draft", TaskStatus::NotStarted}, {"Beta draft", TaskStatus::NotStarted}})});
   EXPECT_EQ(labels(cache.candidates(projects, "draft", "en")), (std::vector<std::string>{"Alpha draft", "Beta draft"}));
 
@@ -91,7 +91,7 @@ TEST(MentionCandidateCache, FollowsChangedTasksBetweenCalls) {
   done.status = TaskStatus::Done;
   changed.name = "One renamed";
   changed.tasks = {std::make_shared<const Task>(renamed), std::make_shared<const Task>(done)};
-  auto next = std::make_shared<const std::vector<ProjectPtr>>(std::vector<ProjectPtr>{
+  auto next = std::make_shared<const ProjectList>(std::vector<ProjectPtr>{
       std::make_shared<const Project>(changed), project("p2", "Two", {{"Gamma draft", TaskStatus::InProgress}})});
   const auto found = cache.candidates(next, "draft", "en");
   EXPECT_EQ(labels(found), (std::vector<std::string>{"Gamma draft", "Zulu draft", "Beta draft"}));
@@ -101,7 +101,7 @@ TEST(MentionCandidateCache, FollowsChangedTasksBetweenCalls) {
 
 TEST(MentionCandidateCache, OrdersByTheRequestedLocale) {
   MentionCandidateCache cache;
-  auto projects = std::make_shared<const std::vector<ProjectPtr>>(std::vector<ProjectPtr>{
+  auto projects = std::make_shared<const ProjectList>(std::vector<ProjectPtr>{
       project("p", "P", {{"Zebra", TaskStatus::NotStarted}, {"apple", TaskStatus::NotStarted},
                          {"Ärger", TaskStatus::NotStarted}, {"Яблоко", TaskStatus::NotStarted}})});
   EXPECT_EQ(labels(cache.candidates(projects, "", "en")), (std::vector<std::string>{"apple", "Ärger", "Zebra", "Яблоко"}));

@@ -60,7 +60,7 @@ StoreState workspace() {
 using Step = std::variant<std::string, std::function<StoreState(const StoreState&)>>;
 
 StoreState renamed(const StoreState& state, const std::string& id, const std::string& name) {
-  ProjectList projects = *state.projects;
+  std::vector<ProjectPtr> projects = state.projects->toVector();
   for (ProjectPtr& project : projects) {
     if (project->id != id) continue;
     Project changed = *project;
@@ -71,13 +71,13 @@ StoreState renamed(const StoreState& state, const std::string& id, const std::st
 }
 
 StoreState without(const StoreState& state, const std::string& id) {
-  ProjectList projects = *state.projects;
+  std::vector<ProjectPtr> projects = state.projects->toVector();
   std::erase_if(projects, [&](const ProjectPtr& project) { return project->id == id; });
   return searchState(std::move(projects), *state.folders);
 }
 
 StoreState withProject(const StoreState& state, ProjectPtr added) {
-  ProjectList projects = *state.projects;
+  std::vector<ProjectPtr> projects = state.projects->toVector();
   projects.insert(projects.begin() + 1, std::move(added));
   return searchState(std::move(projects), *state.folders);
 }

@@ -82,6 +82,37 @@ TEST_F(StatePatchTest, AddedRemovedAndMovedRecordsCarryTheNewOrder) {
   }
 }
 
+// Lists edited in place share most chunks with the list before: the patch
+// still holds exactly the records that changed, wherever they sit.
+TEST_F(StatePatchTest, EditsOfALongListThatShareChunksPatchOnlyWhatChanged) {
+  ProjectList many;
+  for (int i = 0; i < 300; ++i) many.push_back(project("p" + std::to_string(i), "P"));
+  const StoreState before = withProjects(many);
+
+  ProjectList renamed = many;
+  renamed.set(0, project("p0", "first"));
+  renamed.set(299, project("p299", "last"));
+  auto patch = statePatchJson(before, withProjects(renamed));
+  std::vector<std::string> names;
+  for (const auto& record : patch["projects"]["upsert"]) names.push_back(record["name"]);
+  EXPECT_EQ(names, (std::vector<std::string>{"first", "last"}));
+  EXPECT_FALSE(patch["projects"].contains("order"));
+
+  ProjectList inserted = many;
+  inserted.insert(150, c_);
+  patch = statePatchJson(before, withProjects(inserted));
+  ASSERT_EQ(patch["projects"]["upsert"].size(), 1u);
+  EXPECT_EQ(patch["projects"]["upsert"][0]["id"], "c");
+  ASSERT_EQ(patch["projects"]["order"].size(), 301u);
+  EXPECT_EQ(patch["projects"]["order"][150], "c");
+
+  ProjectList removed = many;
+  removed.erase(7);
+  patch = statePatchJson(before, withProjects(removed));
+  EXPECT_EQ(patch["projects"]["remove"], nlohmann::json::array({"p7"}));
+  EXPECT_FALSE(patch["projects"].contains("upsert"));
+}
+
 TEST_F(StatePatchTest, SettingsAndFlagsAppearOnlyWhenChanged) {
   StoreState before = withProjects({a_});
   StoreState after = before;
