@@ -53,14 +53,16 @@ std::shared_ptr<const ProjectList> workspace() {
 std::shared_ptr<const ProjectList> withTask(const ProjectList& projects, const std::string& taskId,
                                             const std::function<void(Task&)>& edit) {
   ProjectList next = projects;
-  for (ProjectPtr& project : next) {
+  for (std::size_t index = 0; index < next.size(); ++index) {
+    const ProjectPtr& project = next[index];
     for (std::size_t i = 0; i < project->tasks.size(); ++i) {
       if (project->tasks[i]->id != taskId) continue;
       Project copy = *project;
       Task task = *copy.tasks[i];
       edit(task);
       copy.tasks[i] = std::make_shared<const Task>(std::move(task));
-      project = std::make_shared<const Project>(std::move(copy));
+      next.set(index, std::make_shared<const Project>(std::move(copy)));
+      break;
     }
   }
   return std::make_shared<const ProjectList>(std::move(next));
@@ -69,11 +71,11 @@ std::shared_ptr<const ProjectList> withTask(const ProjectList& projects, const s
 std::shared_ptr<const ProjectList> withProjectName(const ProjectList& projects, const std::string& projectId,
                                                    const std::string& name) {
   ProjectList next = projects;
-  for (ProjectPtr& project : next) {
-    if (project->id != projectId) continue;
-    Project copy = *project;
+  for (std::size_t index = 0; index < next.size(); ++index) {
+    if (next[index]->id != projectId) continue;
+    Project copy = *next[index];
     copy.name = name;
-    project = std::make_shared<const Project>(std::move(copy));
+    next.set(index, std::make_shared<const Project>(std::move(copy)));
   }
   return std::make_shared<const ProjectList>(std::move(next));
 }
