@@ -1,5 +1,5 @@
 // The account block's ops in a run without a backend key: the state says so,
-// signing in says so, and bad arguments are refused before anything runs; the
+// signing in and syncing say so, and bad arguments are refused before anything runs; the
 // pages hear of each change of the account, and only of changes.
 #include <gtest/gtest.h>
 
@@ -28,6 +28,11 @@ TEST_F(AccountOpsTest, WithoutAKeyTheAccountIsAbsentAndSigningInSaysSo) {
   EXPECT_NE(refusal("account.signUp", {{"email", "   "}, {"password", "secret"}}).find("must not be empty"),
             std::string::npos);
   EXPECT_FALSE(refusal("account.signIn", {{"email", "a@example.com"}}).empty());
+}
+
+TEST_F(AccountOpsTest, WithoutAKeyTheMirrorIsIdleAndSyncNowSaysWhyNot) {
+  EXPECT_EQ(ok("sync.status"), (json{{"status", "idle"}, {"lastSyncedAt", nullptr}, {"lastError", nullptr}}));
+  EXPECT_EQ(refusal("sync.now"), "cloud sync is not configured in this build");
 }
 
 TEST_F(AccountOpsTest, PagesHearOfEachChangeOfTheAccountBeforeTheReply) {

@@ -16,6 +16,7 @@
 #include "core/project_store.h"
 #include "core/storage_queue.h"
 #include "core/toast_store.h"
+#include "cloud/sync_engine.h"
 #include "host/account_events.h"
 #include "host/asset_source.h"
 #include "host/channel_hub.h"
@@ -83,7 +84,8 @@ class EngineHarness {
         publisher_(store_, toasts_, [this](const std::shared_ptr<const std::string>& text) { toPages(text); }),
         ops_(buildChannelOps({.store = store_, .toasts = toasts_, .clock = clock_, .publisher = publisher_,
                               .app = buildAppInfo(false), .images = &images_, .fileDialogs = &engineDialogs_,
-                              .chats = &chats_, .account = &account_, .updater = &updater_, .relaunch = {}})),
+                              .chats = &chats_, .account = &account_, .sync = &sync_, .updater = &updater_,
+                              .relaunch = {}})),
         hub_(ops_, publisher_),
         server_(std::make_unique<ChannelServer>(loop_.context(), kToken, assets_, hub_)) {
     server_->serveImages([this](const std::string& hash, auto done) {
@@ -171,6 +173,7 @@ class EngineHarness {
   // greeting with the account is the end-to-end tests' to see).
   AccountPublisher accountEvents_{account_,
                                  [this](const std::shared_ptr<const std::string>& text) { toPages(text); }};
+  SyncEngine sync_{CloudConfig{}, account_, storage_, store_, clock_, timers_, loop_.executor()};
   Updater updater_{UpdaterSettings{}, loop_.executor()};  // not configured
   OpTable ops_;
   ChannelHub hub_;
