@@ -16,6 +16,7 @@
 #include "core/entities.h"
 #include "core/image_table.h"
 #include "core/outbox_table.h"
+#include "core/project_repository.h"
 #include "core/sqlite_database.h"
 #include "core/sqlite_statement.h"
 #include "core/storage_queue.h"
@@ -68,18 +69,10 @@ Result onStorage(StorageQueue& storage, std::function<Result(StorageSession&)> j
   return future.get();
 }
 
-json readMeta(SqliteDatabase& db, const char* key) {
-  SqliteStatement select = db.prepare("SELECT value FROM meta WHERE key = ?1");
-  select.bind(1, std::string(key));
-  if (!select.step() || select.isNull(0)) return nullptr;
-  json value = json::parse(select.columnView(0), nullptr, false);
-  return value.is_discarded() ? json(nullptr) : value;
-}
+json readMeta(SqliteDatabase& db, const char* key) { return storedMetaValue(db, key); }
 
-void writeMeta(SqliteDatabase& db, const char* key, const json& value) {
-  SqliteStatement put = db.prepare("INSERT OR REPLACE INTO meta (key, value) VALUES (?1, ?2)");
-  put.bind(1, std::string(key)).bind(2, value.dump()).run();
-}
+// The bookkeeping entries are not synced: the plain repository writes them.
+void writeMeta(SqliteDatabase& db, const char* key, const json& value) { ProjectRepository(db).setMeta(key, value); }
 
 // ---- Push ----
 

@@ -35,12 +35,21 @@ json optionalBool(const SqliteStatement& row, int column) {
   return value ? json(*value != 0) : json(nullptr);
 }
 
-std::optional<OutgoingRow> projectRow(SqliteDatabase& db, const OutboxEntry& entry) {
-  SqliteStatement select = db.prepare(
-      "SELECT id, name, content, canvas, kind, folderId, textColor, fillColor, statusColors, dateKey, "
-      "createdAt, deletedAt FROM projects WHERE id = ?1");
+// The stored row of the entry's entity, or nullopt when it is gone.
+std::optional<SqliteStatement> storedRowOf(SqliteDatabase& db, const char* sql, const OutboxEntry& entry) {
+  SqliteStatement select = db.prepare(sql);
   select.bind(1, entry.entityId);
   if (!select.step()) return std::nullopt;
+  return select;
+}
+
+std::optional<OutgoingRow> projectRow(SqliteDatabase& db, const OutboxEntry& entry) {
+  auto found = storedRowOf(db,
+                           "SELECT id, name, content, canvas, kind, folderId, textColor, fillColor, statusColors, "
+                           "dateKey, createdAt, deletedAt FROM projects WHERE id = ?1",
+                           entry);
+  if (!found) return std::nullopt;
+  const SqliteStatement& select = *found;
   json row = {{"id", select.columnText(0)},
               {"name", select.columnOptionalText(1).value_or("")},
               {"content", parsedOrNull(select.columnOptionalText(2))},
@@ -58,11 +67,12 @@ std::optional<OutgoingRow> projectRow(SqliteDatabase& db, const OutboxEntry& ent
 }
 
 std::optional<OutgoingRow> taskRow(SqliteDatabase& db, const OutboxEntry& entry) {
-  SqliteStatement select = db.prepare(
-      "SELECT id, projectId, text, markId, status, priority, dueDate, dueHasTime, createdAt, completedAt "
-      "FROM tasks WHERE id = ?1");
-  select.bind(1, entry.entityId);
-  if (!select.step()) return std::nullopt;
+  auto found = storedRowOf(db,
+                           "SELECT id, projectId, text, markId, status, priority, dueDate, dueHasTime, createdAt, "
+                           "completedAt FROM tasks WHERE id = ?1",
+                           entry);
+  if (!found) return std::nullopt;
+  const SqliteStatement& select = *found;
   json row = {{"id", select.columnText(0)},
               {"project_id", select.columnOptionalText(1).value_or("")},
               {"text", select.columnOptionalText(2).value_or("")},
@@ -79,10 +89,10 @@ std::optional<OutgoingRow> taskRow(SqliteDatabase& db, const OutboxEntry& entry)
 }
 
 std::optional<OutgoingRow> folderRow(SqliteDatabase& db, const OutboxEntry& entry) {
-  SqliteStatement select =
-      db.prepare("SELECT id, name, isOpen, parentId, createdAt, deletedAt FROM folders WHERE id = ?1");
-  select.bind(1, entry.entityId);
-  if (!select.step()) return std::nullopt;
+  auto found = storedRowOf(db, "SELECT id, name, isOpen, parentId, createdAt, deletedAt FROM folders WHERE id = ?1",
+                           entry);
+  if (!found) return std::nullopt;
+  const SqliteStatement& select = *found;
   json row = {{"id", select.columnText(0)},
               {"name", select.columnOptionalText(1).value_or("")},
               {"is_open", optionalBool(select, 2)},
@@ -117,11 +127,8 @@ std::optional<OutgoingRow> imageRow(SqliteDatabase& db, const OutboxEntry& entry
 
 std::optional<OutgoingRow> settingRow(SqliteDatabase& db, const OutboxEntry& entry) {
   if (!isSyncedMetaKey(entry.entityId)) return std::nullopt;
-  SqliteStatement select = db.prepare("SELECT value FROM meta WHERE key = ?1");
-  select.bind(1, entry.entityId);
-  const json value = select.step() ? parsedOrNull(select.columnOptionalText(0)) : json(nullptr);
   json row = {{"key", entry.entityId},
-              {"value", value},
+              {"value", storedMetaValue(db, entry.entityId)},
               {"created_at", 0},
               {"updated_at", entry.updatedAt},
               {"deleted_at", nullptr}};
@@ -262,6 +269,12 @@ void writeSetting(SqliteDatabase& db, const json& row) {
 }  // namespace
 
 std::string imageObjectPath(const std::string& userId, const std::string& hash) { return userId + "/" + hash; }
+
+nlohmann::json storedMetaValue(SqliteDatabase& db, const std::string& key) {
+  SqliteStatement select = db.prepare("SELECT value FROM meta WHERE key = ?1");
+  select.bind(1, key);
+  return select.step() ? parsedOrNull(select.columnOptionalText(0)) : json(nullptr);
+}
 
 std::optional<OutgoingRow> outgoingRow(SqliteDatabase& db, const OutboxEntry& entry, const std::string& userId) {
   std::optional<OutgoingRow> outgoing;

@@ -43,6 +43,9 @@ struct OutgoingRow {
 // (`updated_at` from the entry), or nullopt when the entity is gone.
 std::optional<OutgoingRow> outgoingRow(SqliteDatabase& db, const OutboxEntry& entry, const std::string& userId);
 
+// A meta entry's stored JSON value; null when it is absent or unreadable.
+nlohmann::json storedMetaValue(SqliteDatabase& db, const std::string& key);
+
 // The key a pulled row is known by: `hash` for pictures, `key` for settings, else `id`.
 std::optional<std::string> pulledRowKey(std::string_view table, const nlohmann::json& row);
 

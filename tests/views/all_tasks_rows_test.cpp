@@ -165,14 +165,7 @@ TEST(AllTasksRowsCache, AnEditedWorkspaceIsNeverAnsweredFromTheOldRows) {
 }
 
 TEST(AllTasksRowsCache, SectionHeadingsFollowTheSetting) {
-  using nlohmann::json;
-  Project project;
-  project.id = "doc";
-  project.content = JsonText(doc(json::array({
-      node("heading", json::array({text("Plan")}), {{"level", 2}}),
-      paragraph(json::array({text("Write", json::array({mark("taskHighlight", {{"taskId", "t1"}})}))})),
-  })).dump());
-  project.tasks = {makeTask({"t1"})};
+  const Project project = projectWithTaskUnderHeading({{"t1"}});
   const auto projects = std::make_shared<const ProjectList>(ProjectList{std::make_shared<const Project>(project)});
   AllTasksRowsCache cache;
   DocumentIndexCache sections;

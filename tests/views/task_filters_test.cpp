@@ -42,14 +42,7 @@ TEST_F(TaskFiltersTest, GatheringKeepsProjectOrderThenTaskOrder) {
 }
 
 TEST_F(TaskFiltersTest, GatheringWithSectionsFillsTheHeadingAboveEachTask) {
-  using nlohmann::json;
-  Project project;
-  project.id = "doc";
-  project.content = JsonText(doc(json::array({
-      node("heading", json::array({text("Plan")}), {{"level", 2}}),
-      paragraph(json::array({text("Write", json::array({mark("taskHighlight", {{"taskId", "t1"}})}))})),
-  })).dump());
-  project.tasks = {makeTask({"t1"}), makeTask({"t2"})};
+  const Project project = projectWithTaskUnderHeading({{"t1"}, {"t2"}});
   DocumentIndexCache sections;
   const ProjectList projects = {std::make_shared<const Project>(project)};
   const GatheredTasks gathered = gatherViewTasks(projects, &sections);

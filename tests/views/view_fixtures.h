@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../document_builders.h"
 #include "core/calendar.h"
 #include "core/entities.h"
 #include "views/view_task.h"
@@ -55,6 +56,20 @@ inline ProjectPtr makeProject(const ProjectSpec& spec, const std::vector<TaskSpe
   project.deletedAt = spec.deletedAt;
   for (const TaskSpec& task : tasks) project.tasks.push_back(makeTask(task));
   return std::make_shared<const Project>(std::move(project));
+}
+
+// The project "doc": a level-2 heading "Plan", then a paragraph whose text
+// carries task t1's mark; its task records are `tasks`.
+inline Project projectWithTaskUnderHeading(const std::vector<TaskSpec>& tasks) {
+  using nlohmann::json;
+  Project project;
+  project.id = "doc";
+  project.content = JsonText(doc(json::array({
+      node("heading", json::array({text("Plan")}), {{"level", 2}}),
+      paragraph(json::array({text("Write", json::array({mark("taskHighlight", {{"taskId", "t1"}})}))})),
+  })).dump());
+  for (const TaskSpec& task : tasks) project.tasks.push_back(makeTask(task));
+  return project;
 }
 
 inline FolderPtr makeFolder(const std::string& id, std::optional<std::string> parentId = std::nullopt,
